@@ -1,0 +1,104 @@
+#include "platform/net/ContentStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "platform/net/WebRequest.h"
+
+namespace Platform {
+namespace {
+
+struct Settings {
+    std::mutex mutex;
+    std::optional<std::string> patternBase;
+    std::optional<std::string> crossPromoBase;
+};
+
+Settings& State() {
+    static Settings settings;
+    return settings;
+}
+
+std::optional<std::string> FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+bool IsPackFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder / "content" / "out", ec);
+}
+
+}  // namespace
+
+std::string ContentStore::FindLocalContentPack() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> roots;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path folder = exe.parent_path();
+        for (int level = 0; level <= 4 && !folder.empty(); ++level) {
+            roots.push_back(folder);
+            if (folder == folder.root_path()) break;
+            folder = folder.parent_path();
+        }
+    }
+    fs::path cwd = fs::current_path(ec);
+    if (!ec) roots.push_back(cwd);
+    for (const auto& root : roots) {
+        if (IsPackFolder(root)) {
+            fs::path pack = fs::weakly_canonical(root / "content" / "out", ec);
+            if (ec) pack = root / "content" / "out";
+            std::string text = pack.string();
+            if (!text.ends_with('/')) text.push_back('/');
+            return text;
+        }
+    }
+    return {};
+}
+
+std::string ContentStore::PatternBaseUrl() {
+    auto& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.patternBase) return *state.patternBase;
+    }
+    if (auto env = FromEnvironment("QUILTORA_CONTENT_URL")) return *env;
+    std::string pack = FindLocalContentPack();
+    return pack.empty() ? std::string() : WebRequest::FileUrl(pack);
+}
+
+void ContentStore::SetPatternBaseUrl(std::string url) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.patternBase = std::move(url);
+}
+
+std::string ContentStore::CrossPromoBaseUrl() {
+    auto& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.crossPromoBase) return *state.crossPromoBase;
+    }
+    return FromEnvironment("QUILTORA_CROSSPROMO_URL").value_or(std::string());
+}
+
+void ContentStore::SetCrossPromoBaseUrl(std::string url) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.crossPromoBase = std::move(url);
+}
+
+void ContentStore::Reset() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.patternBase.reset();
+    state.crossPromoBase.reset();
+}
+
+}  // namespace Platform
