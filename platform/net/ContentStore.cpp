@@ -38,26 +38,31 @@ bool IsPackFolder(const std::filesystem::path& folder) {
 std::string ContentStore::FindLocalContentPack() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::vector<fs::path> roots;
+    std::vector<std::string> roots;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         fs::path folder = exe.parent_path();
         for (int level = 0; level <= 4 && !folder.empty(); ++level) {
-            roots.push_back(folder);
+            roots.push_back(folder.string());
             if (folder == folder.root_path()) break;
             folder = folder.parent_path();
         }
     }
     fs::path cwd = fs::current_path(ec);
-    if (!ec) roots.push_back(cwd);
+    if (!ec) roots.push_back(cwd.string());
+    return FindLocalContentPack(roots);
+}
+
+std::string ContentStore::FindLocalContentPack(const std::vector<std::string>& roots) {
+    namespace fs = std::filesystem;
     for (const auto& root : roots) {
-        if (IsPackFolder(root)) {
-            fs::path pack = fs::weakly_canonical(root / "content" / "out", ec);
-            if (ec) pack = root / "content" / "out";
-            std::string text = pack.string();
-            if (!text.ends_with('/')) text.push_back('/');
-            return text;
-        }
+        if (!IsPackFolder(root)) continue;
+        std::error_code ec;
+        fs::path pack = fs::weakly_canonical(fs::path(root) / "content" / "out", ec);
+        if (ec) pack = fs::path(root) / "content" / "out";
+        std::string text = pack.string();
+        if (!text.ends_with('/')) text.push_back('/');
+        return text;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -28,6 +29,8 @@ public:
 
     // The local content pack's folder (with a trailing slash), or empty when none is found.
     static std::string FindLocalContentPack();
+    // The first "content/out/" folder under one of the roots, tried in order.
+    static std::string FindLocalContentPack(const std::vector<std::string>& roots);
 };
 
 }  // namespace Platform

@@ -13,10 +13,7 @@
 namespace Platform {
 namespace {
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+std::once_flag curlOnce;
 
 struct Transfer {
     std::vector<std::uint8_t>* bytes = nullptr;
@@ -60,6 +57,10 @@ struct CurlDeleter {
 
 }  // namespace
 
+void WebRequest::Initialize() {
+    std::call_once(curlOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 std::string_view WebRequestResultName(WebRequestResult result) {
     switch (result) {
         case WebRequestResult::InProgress: return "InProgress";
@@ -89,7 +90,7 @@ WebResponse WebRequest::Get(const std::string& url, const WebRequestOptions& opt
         return response;
     }
 
-    InitCurlOnce();
+    Initialize();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         response.Result = WebRequestResult::ConnectionError;
@@ -144,6 +145,7 @@ WebResponse WebRequest::Get(const std::string& url, const WebRequestOptions& opt
 }
 
 void WebRequest::GetAsync(std::string url, std::function<void(WebResponse)> onDone, WebRequestOptions options) {
+    Initialize();
     Engine::TaskPool::Shared().Run([url = std::move(url), onDone = std::move(onDone), options]() mutable {
         auto response = std::make_shared<WebResponse>(Get(url, options));
         Engine::MainThreadDispatcher::Post([onDone = std::move(onDone), response] {

@@ -44,6 +44,10 @@ struct WebRequestOptions {
 // point the game at a local file.
 class WebRequest {
 public:
+    // Sets up the web client once; Get does it too, but libcurl prefers the
+    // main thread, before workers use it. Safe to call again.
+    static void Initialize();
+
     // Blocks the calling thread; meant for worker threads.
     static WebResponse Get(const std::string& url, const WebRequestOptions& options = {});
 
