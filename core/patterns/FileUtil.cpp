@@ -241,7 +241,10 @@ std::string FileUtil::PersistentDataPath() {
 void FileUtil::SetPersistentDataPath(std::string path) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    state.dataPath = std::move(path);
+    if (path.empty())
+        state.dataPath.reset();  // back to the default
+    else
+        state.dataPath = std::move(path);
 }
 
 std::string FileUtil::GetDirectoryPath(std::string_view directory) {

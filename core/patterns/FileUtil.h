@@ -40,7 +40,7 @@ using PictureCallback = std::function<void(std::shared_ptr<Picture>)>;
 class FileUtil {
 public:
     // The persistent data folder. Until one is set it is QUILTORA_DATA_DIR, else
-    // $XDG_DATA_HOME/quiltora, else ~/.local/share/quiltora.
+    // $XDG_DATA_HOME/quiltora, else ~/.local/share/quiltora; setting it empty goes back to that.
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 

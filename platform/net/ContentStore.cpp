@@ -33,6 +33,16 @@ bool IsPackFolder(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder / "content" / "out", ec);
 }
 
+// The file:// address of a folder of the local pack; the pack itself when the
+// folder is missing and `orPack` is set, else empty.
+std::string PackFolderUrl(const char* folder, bool orPack) {
+    std::string pack = ContentStore::FindLocalContentPack();
+    if (pack.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(pack + folder, ec)) return WebRequest::FileUrl(pack + folder + "/");
+    return orPack ? WebRequest::FileUrl(pack) : std::string();
+}
+
 }  // namespace
 
 std::string ContentStore::FindLocalContentPack() {
@@ -74,8 +84,7 @@ std::string ContentStore::PatternBaseUrl() {
         if (state.patternBase) return *state.patternBase;
     }
     if (auto env = FromEnvironment("QUILTORA_CONTENT_URL")) return *env;
-    std::string pack = FindLocalContentPack();
-    return pack.empty() ? std::string() : WebRequest::FileUrl(pack);
+    return PackFolderUrl("Pictures", true);
 }
 
 void ContentStore::SetPatternBaseUrl(std::string url) {
@@ -90,7 +99,8 @@ std::string ContentStore::CrossPromoBaseUrl() {
         std::lock_guard lock(state.mutex);
         if (state.crossPromoBase) return *state.crossPromoBase;
     }
-    return FromEnvironment("QUILTORA_CROSSPROMO_URL").value_or(std::string());
+    if (auto env = FromEnvironment("QUILTORA_CROSSPROMO_URL")) return *env;
+    return PackFolderUrl("CrossPromos", false);
 }
 
 void ContentStore::SetCrossPromoBaseUrl(std::string url) {

@@ -11,11 +11,12 @@ namespace Platform {
 // The picture store's address is, in order of precedence:
 //   1. the value given to SetPatternBaseUrl;
 //   2. the environment variable QUILTORA_CONTENT_URL;
-//   3. the local content pack: a file:// address of the first folder
+//   3. the local content pack: a file:// address of its "Pictures/" folder
+//      (or of the pack itself), the pack being the first folder
 //      "content/out/" found beside the program (its folder and up to four
 //      parents) or under the current working folder.
 // The cross-promotion address is SetCrossPromoBaseUrl's value, else
-// QUILTORA_CROSSPROMO_URL, else empty.
+// QUILTORA_CROSSPROMO_URL, else the pack's "CrossPromos/" folder, else empty.
 class ContentStore {
 public:
     static std::string PatternBaseUrl();

@@ -58,6 +58,16 @@ TEST_F(FileUtilTest, RelativeAndAbsoluteDirectoriesNameTheSameFile) {
     EXPECT_EQ(FileUtil::GetDirectoryPath(Data() + "/Patterns/7/"), FileUtil::GetDirectoryPath("Patterns/7"));
 }
 
+TEST_F(FileUtilTest, PersistentFolderIsSettableAndDefaultsFromTheEnvironment) {
+    EXPECT_EQ(FileUtil::PersistentDataPath(), Data());
+    ::setenv("QUILTORA_DATA_DIR", "/srv/quiltora-data", 1);
+    FileUtil::SetPersistentDataPath("");
+    EXPECT_EQ(FileUtil::PersistentDataPath(), "/srv/quiltora-data");
+    ::unsetenv("QUILTORA_DATA_DIR");
+    FileUtil::SetPersistentDataPath("");
+    EXPECT_TRUE(FileUtil::PersistentDataPath().ends_with("quiltora")) << FileUtil::PersistentDataPath();
+}
+
 TEST_F(FileUtilTest, WriteCreatesTheFolderAndLoadReadsTheRecordBack) {
     ProgressData progress(3, 2);
     progress.Pixels[1] = 4;

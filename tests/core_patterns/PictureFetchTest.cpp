@@ -114,6 +114,22 @@ TEST_F(PictureFetchTest, FirstLoadDownloadsAndCachesTheSecondReadsTheCache) {
     EXPECT_EQ(second.calls, 1);
 }
 
+TEST_F(PictureFetchTest, ALocalPackServesLikeTheWebStore) {
+    TestSupport::TempDir pack;
+    const auto bytes = SamplePicture(8, 8);
+    fs::create_directories(pack.Path() + "/Pictures");
+    std::ofstream(pack.Path() + "/Pictures/3.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Platform::ContentStore::SetPatternBaseUrl(Platform::WebRequest::FileUrl(pack.Path() + "/Pictures/"));
+
+    Received received;
+    FileUtil::LoadImageAsync(3, ImageTypes::jpg, received.Callback());
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return received.calls > 0; }));
+    ASSERT_TRUE(received.picture);
+    EXPECT_EQ(received.picture->width, 8);
+    EXPECT_EQ(ReadBytes(_dir.Path() + "/Patterns/3/3.jpg"), bytes);
+}
+
 TEST_F(PictureFetchTest, AMissingPictureLogsTheLineAndNeverCallsBack) {
     Received received;
     FileUtil::LoadImageAsync(8, ImageTypes::jpg, received.Callback());
@@ -238,12 +254,18 @@ TEST(ContentStore, PictureStoreAddressPrecedence) {
     EXPECT_EQ(Platform::ContentStore::PatternBaseUrl(), "file:///srv/pack/");
     Platform::ContentStore::Reset();
     ::unsetenv("QUILTORA_CONTENT_URL");
+    // Without settings: the local pack beside the program, when there is one.
     const std::string fallback = Platform::ContentStore::PatternBaseUrl();
     if (!fallback.empty()) {
         EXPECT_TRUE(fallback.starts_with("file:///")) << fallback;
-        EXPECT_TRUE(fallback.ends_with("/content/out/")) << fallback;
+        EXPECT_NE(fallback.find("/content/out/"), std::string::npos) << fallback;
+        EXPECT_TRUE(fallback.ends_with("/")) << fallback;
     }
-    EXPECT_EQ(Platform::ContentStore::CrossPromoBaseUrl(), "");
+    const std::string promos = Platform::ContentStore::CrossPromoBaseUrl();
+    EXPECT_TRUE(promos.empty() || promos.ends_with("/content/out/CrossPromos/")) << promos;
+    ::setenv("QUILTORA_CROSSPROMO_URL", "https://cdn.example/promo/", 1);
+    EXPECT_EQ(Platform::ContentStore::CrossPromoBaseUrl(), "https://cdn.example/promo/");
+    ::unsetenv("QUILTORA_CROSSPROMO_URL");
 }
 
 TEST(WebRequestAddresses, FileUrlsAreEscaped) {
