@@ -2,9 +2,30 @@
 
 #include <algorithm>
 
-#include "import/quantization/Constants.h"
-
 namespace ImageQuantization {
+
+namespace {
+
+// The bits of max(v - 1, 0) moved to every third position (bit i to bit 3i).
+struct SpreadTable {
+    std::array<std::uint32_t, 256> bits{};
+    constexpr SpreadTable() {
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t w = v > 0 ? v - 1 : 0;
+            std::uint32_t spread = 0;
+            for (std::uint32_t bit = 0; bit < 8; ++bit) spread |= ((w >> bit) & 1u) << (3 * bit);
+            bits[v] = spread;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+}  // namespace
+
+std::uint32_t Cube::PathOf(std::int32_t pixel) {
+    const auto p = static_cast<std::uint32_t>(pixel);
+    return kSpread.bits[(p >> 16) & 0xFF] | (kSpread.bits[(p >> 8) & 0xFF] << 1) | (kSpread.bits[p & 0xFF] << 2);
+}
 
 std::int32_t Cube::DepthFor(std::int32_t maxColors) {
     std::int32_t depth = 0;
@@ -68,6 +89,10 @@ Node::Index Cube::NewChild(Index parent, std::uint8_t id, std::int32_t level) {
 }
 
 void Cube::Classification() {
+    if (Depth <= kTableDepth) {
+        ClassifyShallow();
+        return;
+    }
     // Last row first, and within a row the last pixel first: on a flat grid
     // that is simply back to front.
     for (std::size_t i = _pixels.size(); i-- > 0;) {
@@ -77,24 +102,61 @@ void Cube::Classification() {
             ++LevelPrunes;
         }
         const std::int32_t pixel = _pixels[i];
-        const std::int32_t r = (pixel >> 16) & 0xFF;
-        const std::int32_t g = (pixel >> 8) & 0xFF;
-        const std::int32_t b = pixel & 0xFF;
+        const std::uint32_t path = PathOf(pixel);
 
         Index node = _root;
         for (std::int32_t level = 1; level <= Depth; ++level) {
-            const std::uint8_t id = ChildId(At(node), r, g, b);
+            const auto id = static_cast<std::uint8_t>(SlotAt(path, level));
             Index child = At(node).Child[id];
             if (child == Node::kNone) child = NewChild(node, id, level);
             node = child;
             At(node).NumberPixels += _shift[static_cast<std::size_t>(level)];
         }
-        Node& owner = At(node);
-        ++owner.Unique;
-        owner.TotalRed += r;
-        owner.TotalGreen += g;
-        owner.TotalBlue += b;
+        AddPixel(At(node), pixel);
     }
+}
+
+void Cube::ClassifyShallow() {
+    // A tree this shallow holds at most 37448 nodes, so the node limit never
+    // folds a level and the order of the pixels changes nothing. Each pixel
+    // then only needs its leaf, found by its path in a table, and the weighted
+    // counts follow from the pixels that end below each node.
+    const std::int32_t keyShift = 3 * (Constants::kMaxTreeDepth - Depth);
+    _leafOf.assign(std::size_t{1} << (3 * Depth), Node::kNone);
+
+    for (std::size_t i = _pixels.size(); i-- > 0;) {
+        const std::int32_t pixel = _pixels[i];
+        const std::uint32_t path = PathOf(pixel);
+        Index& leaf = _leafOf[path >> keyShift];
+        if (leaf == Node::kNone) {
+            Index node = _root;
+            for (std::int32_t level = 1; level <= Depth; ++level) {
+                const auto id = static_cast<std::uint8_t>(SlotAt(path, level));
+                Index child = At(node).Child[id];
+                if (child == Node::kNone) child = NewChild(node, id, level);
+                node = child;
+            }
+            leaf = node;
+        }
+        AddPixel(At(leaf), pixel);
+    }
+
+    // Children come after their parents in the pool, so walking it backwards
+    // finishes every subtree before its root. NumberPixels collects the pixel
+    // count of the children first and becomes the weighted count.
+    for (Index i = static_cast<Index>(_nodes.size()); i-- > 1;) {
+        Node& node = _nodes[i];
+        const std::int64_t through = node.NumberPixels + node.Unique;
+        if (node._parent != _root) At(node._parent).NumberPixels += through;
+        node.NumberPixels = through * _shift[node._level];
+    }
+}
+
+void Cube::AddPixel(Node& owner, std::int32_t pixel) {
+    ++owner.Unique;
+    owner.TotalRed += (pixel >> 16) & 0xFF;
+    owner.TotalGreen += (pixel >> 8) & 0xFF;
+    owner.TotalBlue += pixel & 0xFF;
 }
 
 void Cube::PruneLevel() {
@@ -180,18 +242,30 @@ void Cube::Assignment() {
     Colors = 0;
     AssignColors(_root);
 
-    for (std::int32_t& pixel : _pixels) {
-        const std::int32_t r = (pixel >> 16) & 0xFF;
-        const std::int32_t g = (pixel >> 8) & 0xFF;
-        const std::int32_t b = pixel & 0xFF;
-        Index node = _root;
-        for (;;) {
-            const Index child = At(node).Child[ChildId(At(node), r, g, b)];
-            if (child == Node::kNone) break;
-            node = child;
+    if (Depth <= kTableDepth) {
+        // No node lies below Depth, so a pixel's cube follows from the top
+        // 3 * Depth bits of its path; each path is walked once.
+        const std::int32_t keyShift = 3 * (Constants::kMaxTreeDepth - Depth);
+        _colorOf.assign(std::size_t{1} << (3 * Depth), -1);
+        for (std::int32_t& pixel : _pixels) {
+            const std::uint32_t path = PathOf(pixel);
+            std::int32_t& color = _colorOf[path >> keyShift];
+            if (color < 0) color = ColorNumberOf(path);
+            pixel = color;
         }
-        pixel = At(node).ColorNumber;
+        return;
     }
+    for (std::int32_t& pixel : _pixels) pixel = ColorNumberOf(PathOf(pixel));
+}
+
+std::int32_t Cube::ColorNumberOf(std::uint32_t path) {
+    Index node = _root;
+    for (std::int32_t level = 1; level <= Constants::kMaxTreeDepth; ++level) {
+        const Index child = At(node).Child[SlotAt(path, level)];
+        if (child == Node::kNone) break;
+        node = child;
+    }
+    return At(node).ColorNumber;
 }
 
 }  // namespace ImageQuantization
