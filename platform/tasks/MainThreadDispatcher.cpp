@@ -1,8 +1,12 @@
 #include "platform/tasks/MainThreadDispatcher.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/engine/core/Log.h"
 
 namespace Engine {
 namespace {
@@ -13,6 +17,7 @@ struct DispatcherState {
     std::vector<std::function<void()>> running;  // reused between frames
     std::thread::id mainThread;
     bool bound = false;
+    bool draining = false;
 };
 
 DispatcherState& State() {
@@ -36,12 +41,25 @@ std::size_t MainThreadDispatcher::Drain() {
             state.mainThread = std::this_thread::get_id();
             state.bound = true;
         }
-        if (state.queue.empty()) return 0;
+        // An action that drains again would run the batch under way twice.
+        if (state.draining || state.queue.empty()) return 0;
         state.running.swap(state.queue);
+        state.draining = true;
     }
     std::size_t count = state.running.size();
-    for (auto& action : state.running) action();
+    // One failing continuation must not drop the others nor run twice.
+    for (auto& action : state.running) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[MainThreadDispatcher] action failed: ") + e.what());
+        } catch (...) {
+            Log::Error("[MainThreadDispatcher] action failed");
+        }
+    }
     state.running.clear();
+    std::lock_guard lock(state.mutex);
+    state.draining = false;
     return count;
 }
 

@@ -10,7 +10,9 @@ namespace Engine {
 class MainThreadDispatcher {
 public:
     static void Post(std::function<void()> action);
-    // Runs the queued actions in posting order; returns how many ran.
+    // Runs the queued actions in posting order; returns how many ran. An
+    // action that throws is logged and the others still run; a Drain from
+    // inside an action does nothing.
     static std::size_t Drain();
     // Marks the calling thread as the main thread (the first Drain does it too).
     static void BindToCurrentThread();
