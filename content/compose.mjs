@@ -66,6 +66,7 @@ function loadArt(art) {
     const box = open?.[0].match(/viewBox="([-\d.\s,]+)"/);
     if (!open || close < 0 || !box) throw new Error(`art "${art}" is not an SVG with a view box`);
     const viewBox = box[1].trim().split(/[\s,]+/).map(Number);
+    if (viewBox.length !== 4 || !(viewBox[2] > 0 && viewBox[3] > 0)) throw new Error(`art "${art}" has a bad view box`);
     return { viewBox, body: text.slice(open.index + open[0].length, close) };
 }
 
@@ -83,7 +84,8 @@ function validateLibrary(lib) {
     const orders = new Set();
     for (const c of lib.categories) {
         if (!Number.isInteger(c.id) || categoryIds.has(c.id)) throw new Error(`category id ${c.id} is not unique`);
-        if (!Number.isInteger(c.order) || orders.has(c.order)) throw new Error(`category order ${c.order} is not unique`);
+        if (!Number.isInteger(c.order) || orders.has(c.order))
+            throw new Error(`category order ${c.order} is not unique`);
         categoryIds.add(c.id);
         orders.add(c.order);
         if (!c.name || !Array.isArray(c.pictures) || c.pictures.length === 0)
@@ -213,7 +215,8 @@ function analyseMotif({ width, height, pixels }) {
             const rgb = [pixels[i], pixels[i + 1], pixels[i + 2]];
             const [h, s, l] = rgbToHsl(...rgb);
             if (s > 0.25 && l > 0.18 && l < 0.85) bins[Math.floor(h / 15) % 24] += s;
-            const edge = alpha(x - 2, y) < 128 || alpha(x + 2, y) < 128 || alpha(x, y - 2) < 128 || alpha(x, y + 2) < 128;
+            const edge = alpha(x - 2, y) < 128 || alpha(x + 2, y) < 128 ||
+                alpha(x, y - 2) < 128 || alpha(x, y + 2) < 128;
             if (edge) outline.push(rgbToLab(rgb));
         }
     }
@@ -231,15 +234,31 @@ function analyseMotif({ width, height, pixels }) {
 
 // Grounds a picture may get: pale tints, cloth tones of plain and Aida fabrics, and a few calm
 // mid-tones for motifs whose outline is itself pale.
-const kCloths = [[42, 0.55, 0.9], [30, 0.3, 0.87], [95, 0.22, 0.86], [205, 0.32, 0.89], [345, 0.42, 0.92], [260, 0.26, 0.9]];
-const kDeepTones = [[212, 0.34, 0.66], [140, 0.24, 0.62], [184, 0.3, 0.6], [350, 0.34, 0.7], [266, 0.28, 0.68], [26, 0.5, 0.72]];
+// Hue in degrees, saturation and lightness from 0 to 1.
+const kCloths = [
+    [42, 0.55, 0.9], // cream
+    [30, 0.3, 0.87], // linen
+    [95, 0.22, 0.86], // sage
+    [205, 0.32, 0.89], // mist
+    [345, 0.42, 0.92], // blush
+    [260, 0.26, 0.9], // lavender
+];
+const kDeepTones = [
+    [212, 0.34, 0.66], // dusty blue
+    [140, 0.24, 0.62], // moss
+    [184, 0.3, 0.6], // teal
+    [350, 0.34, 0.7], // old rose
+    [266, 0.28, 0.68], // heather
+    [26, 0.5, 0.72], // apricot
+];
 
 // Picks a calm ground per picture. In turn by id: a pale tint of the motif's hue, its pale complement
 // or the cloth tone furthest from it; the first of these, then of the mid-tones, that stays clear of
 // the motif's outline wins, so the silhouette survives a few-colour pattern.
 function chooseBackground(id, motif) {
     const hue = motif.hue;
-    const far = (tones) => [...tones].sort((a, b) => (hue === null ? 0 : hueDistance(b[0], hue) - hueDistance(a[0], hue)));
+    const far = (tones) =>
+        [...tones].sort((a, b) => (hue === null ? 0 : hueDistance(b[0], hue) - hueDistance(a[0], hue)));
     const pale = hue === null
         ? [kCloths[id % kCloths.length], ...kCloths]
         : [[[hue, 0.42, 0.88], [hue + 180, 0.3, 0.87], far(kCloths)[0]][id % 3],
@@ -266,6 +285,7 @@ const kSquare = [768, 768];
 const kPortrait = [672, 896];
 const kMotifShare = 0.76; // of the canvas, so a 40-cell pattern gives the motif about 30 cells
 const kAnalysisSize = 256;
+const kSvgNamespaces = `xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"`;
 
 // The motif's SVG nested into a composition, its drawn part (not its empty margin) fitted into a box.
 function nestedArt(art, box, [x, y, w, h]) {
@@ -278,8 +298,12 @@ function nestedArt(art, box, [x, y, w, h]) {
 async function rasteriseMotif(art, work, name) {
     const file = path.join(work, `${name}.svg`);
     const [vx, vy, vw, vh] = art.viewBox;
-    fs.writeFileSync(file, `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
-        `width="${kAnalysisSize}" height="${kAnalysisSize}" viewBox="${vx} ${vy} ${vw} ${vh}">${art.body}</svg>`);
+    // Raster and view box share one aspect, so the box found on the raster maps back onto the view box.
+    const [w, h] = vw >= vh
+        ? [kAnalysisSize, Math.ceil((kAnalysisSize * vh) / vw)]
+        : [Math.ceil((kAnalysisSize * vw) / vh), kAnalysisSize];
+    fs.writeFileSync(file, `<svg ${kSvgNamespaces} ` +
+        `width="${w}" height="${h}" viewBox="${vx} ${vy} ${vw} ${vh}" preserveAspectRatio="none">${art.body}</svg>`);
     const { stdout } = await run("rsvg-convert", ["-f", "png", file], { encoding: "buffer", maxBuffer: 1 << 24 });
     return analyseMotif(decodePng(stdout));
 }
@@ -303,9 +327,10 @@ async function composePicture(picture, work, out) {
     const [w, h] = aspect > 1.2 ? kPortrait : kSquare;
     const bg = chooseBackground(picture.id, motif);
     const [mw, mh] = [w * kMotifShare, h * kMotifShare];
-    const svg = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${w}" height="${h}">` +
+    const svg = `<svg ${kSvgNamespaces} width="${w}" height="${h}">` +
         `<defs><radialGradient id="ground" cx="50%" cy="45%" r="75%">` +
-        `<stop offset="0" stop-color="${bg.centre}"/><stop offset="1" stop-color="${bg.edge}"/></radialGradient></defs>` +
+        `<stop offset="0" stop-color="${bg.centre}"/><stop offset="1" stop-color="${bg.edge}"/>` +
+        `</radialGradient></defs>` +
         `<rect width="${w}" height="${h}" fill="url(#ground)"/>` +
         nestedArt(art, motif.box, [(w - mw) / 2, (h - mh) / 2, mw, mh]) + `</svg>`;
     await renderJpeg(svg, work, `picture-${picture.id}`, path.join(out, `${picture.id}.jpg`),
@@ -349,8 +374,9 @@ async function composeBanner(promo, work, outDir, family) {
     const [top, bottom, ink, disc] = [[hue + 150, 0.45, 0.9], [hue + 190, 0.4, 0.8], [hue + 180, 0.35, 0.25],
         [hue + 150, 0.5, 0.96]].map((c) => hex(hslToRgb(...c)));
     const font = `font-family="${escapeXml(family)}" font-weight="bold" fill="${ink}"`;
-    const titleSize = Math.min(66, Math.floor((66 * 470) / (await textWidth(promo.title, family, 66, path.join(work, `title-${promo.banner}.svg`)))));
-    const svg = `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${w}" height="${h}">` +
+    const titleWidth = await textWidth(promo.title, family, 66, path.join(work, `title-${promo.banner}.svg`));
+    const titleSize = Math.min(66, Math.floor((66 * 470) / titleWidth));
+    const svg = `<svg ${kSvgNamespaces} width="${w}" height="${h}">` +
         `<defs><linearGradient id="ground" x1="0" y1="0" x2="1" y2="1">` +
         `<stop offset="0" stop-color="${top}"/><stop offset="1" stop-color="${bottom}"/></linearGradient></defs>` +
         `<rect width="${w}" height="${h}" fill="url(#ground)"/>` +

@@ -106,7 +106,8 @@ check(sameKeys(ads, adNames) && adNames.every((k) => typeof ads[k] === "string" 
 
 const promos = readJson(path.join(titleDir, "CrossPromoSettings.json"));
 const promoKeys = ["Id", "Enabled", "BannerName", "DescriptionText", "StoreLinkAndroid", "StoreLinkIos"];
-if (check(sameKeys(promos, ["CrossPromo"]) && promos.CrossPromo.length > 0, "CrossPromoSettings wants a CrossPromo list")) {
+const hasPromos = sameKeys(promos, ["CrossPromo"]) && Array.isArray(promos.CrossPromo) && promos.CrossPromo.length > 0;
+if (check(hasPromos, "CrossPromoSettings wants a non-empty CrossPromo list")) {
     for (const p of promos.CrossPromo) {
         if (!check(sameKeys(p, promoKeys), `cross-promotion has members ${Object.keys(p)}`)) continue;
         check(Number.isInteger(p.Id) && typeof p.Enabled === "boolean" && p.DescriptionText !== "",

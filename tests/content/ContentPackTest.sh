@@ -13,10 +13,11 @@ fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 if "$src/content/build.sh" --small --out "$tmp/pack"; then
   node "$src/tests/content/CheckPack.mjs" "$tmp/pack" "$src" --small || fail "the small pack does not hold"
 
-  before="$(stat -c %Y "$tmp/pack/.stamp" "$tmp/pack/Pictures/1.jpg")"
+  before="$(stat -c "%i %Y" "$tmp/pack/.stamp" "$tmp/pack/Pictures/1.jpg")"
   again="$("$src/content/build.sh" --small --out "$tmp/pack")" || fail "a second build failed"
   [[ "$again" == *"up to date"* ]] || fail "a second build did not find the pack up to date: $again"
-  [ "$before" = "$(stat -c %Y "$tmp/pack/.stamp" "$tmp/pack/Pictures/1.jpg")" ] || fail "a second build rewrote the pack"
+  after="$(stat -c "%i %Y" "$tmp/pack/.stamp" "$tmp/pack/Pictures/1.jpg")"
+  [ "$before" = "$after" ] || fail "a second build rewrote the pack"
 else
   fail "content/build.sh --small failed"
 fi
@@ -25,7 +26,8 @@ mkdir -p "$tmp/other" && echo keep >"$tmp/other/notes.txt"
 if "$src/content/build.sh" --small --out "$tmp/other" 2>"$tmp/err"; then
   fail "build.sh wrote into a folder that is not a pack"
 fi
-[ "$(cat "$tmp/other/notes.txt")" = keep ] && [ "$(ls "$tmp/other")" = notes.txt ] || fail "a foreign folder was changed"
+[ "$(cat "$tmp/other/notes.txt")" = keep ] && [ "$(ls "$tmp/other")" = notes.txt ] ||
+  fail "a foreign folder was changed"
 grep -q "not a content pack" "$tmp/err" || fail "no clear message for a foreign folder: $(cat "$tmp/err")"
 
 "$src/content/build.sh" --bogus >/dev/null 2>&1
