@@ -19,7 +19,8 @@ void BM_FrameWithUpdateCallbacks(benchmark::State& state) {
     auto clock = Engine::Time::UseManualClock();
     std::int64_t calls = 0;
     std::vector<Engine::DisposablePtr> handles;
-    for (int i = 0; i < state.range(0); ++i) handles.push_back(MetaEngine::Loops::Update().Start([&calls] { ++calls; }));
+    for (int i = 0; i < state.range(0); ++i)
+        handles.push_back(MetaEngine::Loops::Update().Start([&calls] { ++calls; }));
     auto frame = [&] {
         clock->Advance(1.0 / 60.0);
         Engine::Time::BeginFrame();

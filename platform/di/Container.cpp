@@ -28,7 +28,9 @@ Container::~Container() {
     _frameLoop.Dispose();
 }
 
-void Container::Fail(const std::string& message) { throw std::logic_error("[Container] " + message); }
+void Container::Fail(const std::string& message) {
+    throw std::logic_error("[Container] " + message);
+}
 
 SignalBus& Container::InstallSignalBus() {
     auto bus = std::make_shared<SignalBus>();

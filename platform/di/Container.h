@@ -40,7 +40,9 @@ public:
 // Has `void Inject(Platform::Container&)`: called once, after creation, to
 // resolve what the object needs.
 template <class T>
-concept Injectable = requires(T& object, Container& container) { object.Inject(container); };
+concept Injectable = requires(T& object, Container& container) {
+    object.Inject(container);
+};
 
 // The dependency-injection container: every binding is one shared instance.
 //

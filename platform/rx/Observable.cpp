@@ -37,7 +37,9 @@ Scheduler& GetScheduler() {
     return *scheduler;
 }
 
-double Now(TimeMode mode) { return mode == TimeMode::Scaled ? Engine::Time::time() : Engine::Time::unscaledTime(); }
+double Now(TimeMode mode) {
+    return mode == TimeMode::Scaled ? Engine::Time::time() : Engine::Time::unscaledTime();
+}
 
 Engine::DisposablePtr Add(std::shared_ptr<Subscription> subscription) {
     auto& scheduler = GetScheduler();
@@ -50,7 +52,9 @@ Engine::DisposablePtr Add(std::shared_ptr<Subscription> subscription) {
 
 void Run(Subscription& s) {
     switch (s.kind) {
-        case Subscription::Kind::EveryUpdate: s.onFrame(); break;
+        case Subscription::Kind::EveryUpdate:
+            s.onFrame();
+            break;
         case Subscription::Kind::Timer:
             if (Now(s.mode) >= s.due) {
                 s.live = false;

@@ -41,8 +41,7 @@ public:
     }
 
     // Calls onDone once, on the first frame at which `seconds` have passed.
-    static Engine::DisposablePtr Timer(double seconds, std::function<void()> onDone,
-                                       TimeMode mode = TimeMode::Scaled);
+    static Engine::DisposablePtr Timer(double seconds, std::function<void()> onDone, TimeMode mode = TimeMode::Scaled);
     // Calls onTick(0), onTick(1), ... every `seconds` (on each frame for a
     // period of zero or less). A long frame makes up the ticks it covered.
     static Engine::DisposablePtr Interval(double seconds, std::function<void(std::int64_t)> onTick,

@@ -56,9 +56,9 @@ public:
 
         Wait wait;
         std::exception_ptr exception;
-        promise_type* root = this;           // the outermost routine of the chain
-        Handle leaf;                         // on the root: the routine to resume next
-        Handle parent;                       // the routine awaiting this one
+        promise_type* root = this;  // the outermost routine of the chain
+        Handle leaf;                // on the root: the routine to resume next
+        Handle parent;              // the routine awaiting this one
     };
 
     Routine() = default;
@@ -130,8 +130,8 @@ struct WaitSeconds {
     explicit WaitSeconds(double seconds) : seconds(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle self) {
-        RoutineDetail::Suspend(self.promise(), {Routine::Wait::Kind::Seconds, 0,
-                                                RoutineDetail::ScaledNow() + seconds, {}, true});
+        RoutineDetail::Suspend(self.promise(),
+                               {Routine::Wait::Kind::Seconds, 0, RoutineDetail::ScaledNow() + seconds, {}, true});
     }
     void await_resume() const noexcept {}
     double seconds;
@@ -142,8 +142,9 @@ struct WaitSecondsUnscaled {
     explicit WaitSecondsUnscaled(double seconds) : seconds(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle self) {
-        RoutineDetail::Suspend(self.promise(), {Routine::Wait::Kind::UnscaledSeconds, 0,
-                                                RoutineDetail::UnscaledNow() + seconds, {}, true});
+        RoutineDetail::Suspend(
+            self.promise(),
+            {Routine::Wait::Kind::UnscaledSeconds, 0, RoutineDetail::UnscaledNow() + seconds, {}, true});
     }
     void await_resume() const noexcept {}
     double seconds;
@@ -154,8 +155,7 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
     bool await_ready() const { return predicate() == expected; }
     void await_suspend(Routine::Handle self) {
-        RoutineDetail::Suspend(self.promise(),
-                               {Routine::Wait::Kind::Until, 0, 0.0, std::move(predicate), expected});
+        RoutineDetail::Suspend(self.promise(), {Routine::Wait::Kind::Until, 0, 0.0, std::move(predicate), expected});
     }
     void await_resume() const noexcept {}
     std::function<bool()> predicate;

@@ -9,9 +9,15 @@
 namespace Engine {
 
 namespace RoutineDetail {
-std::int64_t CurrentFrame() { return Time::frameCount(); }
-double ScaledNow() { return Time::time(); }
-double UnscaledNow() { return Time::unscaledTime(); }
+std::int64_t CurrentFrame() {
+    return Time::frameCount();
+}
+double ScaledNow() {
+    return Time::time();
+}
+double UnscaledNow() {
+    return Time::unscaledTime();
+}
 }  // namespace RoutineDetail
 
 struct RoutineRunner::State {
@@ -38,18 +44,25 @@ std::vector<std::weak_ptr<State>>& Runners() {
 }
 bool g_steppingAll = false;
 
-void LogFailure(const char* what) { Log::Error(std::string("[RoutineRunner] routine failed: ") + what); }
+void LogFailure(const char* what) {
+    Log::Error(std::string("[RoutineRunner] routine failed: ") + what);
+}
 
 bool WaitIsOver(Routine::Wait& wait) {
     using Kind = Routine::Wait::Kind;
     if (wait.kind == Kind::None) return true;
     if (Time::frameCount() <= wait.frame) return false;
     switch (wait.kind) {
-        case Kind::NextFrame: return true;
-        case Kind::Seconds: return Time::time() >= wait.until;
-        case Kind::UnscaledSeconds: return Time::unscaledTime() >= wait.until;
-        case Kind::Until: return wait.predicate() == wait.expected;
-        case Kind::None: break;
+        case Kind::NextFrame:
+            return true;
+        case Kind::Seconds:
+            return Time::time() >= wait.until;
+        case Kind::UnscaledSeconds:
+            return Time::unscaledTime() >= wait.until;
+        case Kind::Until:
+            return wait.predicate() == wait.expected;
+        case Kind::None:
+            break;
     }
     return true;
 }
@@ -124,7 +137,9 @@ RoutineRunner::RoutineRunner() : _state(std::make_shared<State>()) {
     runners.push_back(_state);
 }
 
-RoutineRunner::~RoutineRunner() { StopAll(); }
+RoutineRunner::~RoutineRunner() {
+    StopAll();
+}
 
 RoutineHandle RoutineRunner::Start(Routine routine) {
     auto root = routine.Release();

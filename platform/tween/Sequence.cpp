@@ -37,7 +37,9 @@ void Sequence::Place(Entry entry) {
     _duration = std::max(_duration, end);
 }
 
-SequencePtr Sequence::Append(TweenPtr tween) { return Insert(static_cast<float>(_duration), std::move(tween)); }
+SequencePtr Sequence::Append(TweenPtr tween) {
+    return Insert(static_cast<float>(_duration), std::move(tween));
+}
 
 SequencePtr Sequence::Join(TweenPtr tween) {
     if (CanChange(&tween)) Place({_lastStart, std::move(tween), {}});
@@ -69,8 +71,9 @@ SequencePtr Sequence::InsertCallback(float time, std::function<void()> callback)
 void Sequence::Render(double position, double previous) {
     if (_ease != Ease::Linear && _duration > 0.0) {
         auto map = [this](double p) {
-            return std::clamp(static_cast<double>(Easing::Evaluate(_ease, static_cast<float>(p / _duration))) * _duration,
-                              0.0, _duration);
+            return std::clamp(
+                static_cast<double>(Easing::Evaluate(_ease, static_cast<float>(p / _duration))) * _duration, 0.0,
+                _duration);
         };
         position = map(position);
         if (previous >= 0.0) previous = map(previous);

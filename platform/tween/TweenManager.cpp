@@ -18,7 +18,9 @@ protected:
 
 }  // namespace
 
-TweenManager::~TweenManager() { KillAll(false); }
+TweenManager::~TweenManager() {
+    KillAll(false);
+}
 
 TweenManager& TweenManager::Shared() {
     // Never destroyed: tweens may still point at objects already gone at exit.
@@ -26,7 +28,9 @@ TweenManager& TweenManager::Shared() {
     return *manager;
 }
 
-SequencePtr TweenManager::CreateSequence() { return Track(std::make_shared<Sequence>()); }
+SequencePtr TweenManager::CreateSequence() {
+    return Track(std::make_shared<Sequence>());
+}
 
 TweenPtr TweenManager::DelayedCall(float seconds, std::function<void()> callback) {
     auto tween = Track(std::make_shared<Delay>(seconds));
@@ -39,7 +43,9 @@ void TweenManager::Add(TweenPtr tween) {
     (_updating ? _added : _tweens).push_back(std::move(tween));
 }
 
-void TweenManager::Update() { Update(Engine::Time::deltaTime(), Engine::Time::unscaledDeltaTime()); }
+void TweenManager::Update() {
+    Update(Engine::Time::deltaTime(), Engine::Time::unscaledDeltaTime());
+}
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     if (_updating) return;

@@ -42,8 +42,8 @@ public:
     // Kill the tween before the value goes away.
     template <class T>
     std::shared_ptr<Tweener<T>> To(T* target, T to, float duration) {
-        auto tween = To<T>([target] { return *target; }, [target](const T& value) { *target = value; },
-                           std::move(to), duration);
+        auto tween =
+            To<T>([target] { return *target; }, [target](const T& value) { *target = value; }, std::move(to), duration);
         tween->SetTarget(target);
         return tween;
     }
@@ -51,8 +51,8 @@ public:
     template <class TColor>
     auto Fade(TColor* color, decltype(TColor{}.a) alpha, float duration) {
         using Alpha = decltype(TColor{}.a);
-        auto tween = To<Alpha>([color] { return color->a; }, [color](const Alpha& a) { color->a = a; }, alpha,
-                               duration);
+        auto tween =
+            To<Alpha>([color] { return color->a; }, [color](const Alpha& a) { color->a = a; }, alpha, duration);
         tween->SetTarget(color);
         return tween;
     }

@@ -82,8 +82,8 @@ TEST_F(FrameAllocationTest, TheSteadyStateFrameAllocatesNothing) {
     int watched = 0;
     auto every = Platform::Observable::EveryUpdate([&] { ++frames; });
     auto interval = Platform::Observable::Interval(0.1, [&](std::int64_t) { ++ticks; });
-    auto watch = Platform::Observable::ObserveEveryValueChanged<int>([&] { return watched; },
-                                                                     [&](const int&) { ++changes; });
+    auto watch =
+        Platform::Observable::ObserveEveryValueChanged<int>([&] { return watched; }, [&](const int&) { ++changes; });
     Engine::RoutineRunner runner;
     runner.Start(Forever(&steps));
     float a = 0.0f, b = 0.0f;

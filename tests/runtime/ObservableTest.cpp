@@ -88,11 +88,11 @@ TEST_F(ObservableTest, EveryUpdateRunsEachFrameUntilDisposedAndLateSubscriptions
 TEST_F(ObservableTest, ObserveEveryValueChangedReportsChangesOnlyOnce) {
     int source = 1;
     std::vector<int> seen;
-    auto watch = Observable::ObserveEveryValueChanged<int>([&] { return source; },
-                                                           [&](const int& v) { seen.push_back(v); });
+    auto watch =
+        Observable::ObserveEveryValueChanged<int>([&] { return source; }, [&](const int& v) { seen.push_back(v); });
     std::vector<int> quiet;
-    auto quietWatch = Observable::ObserveEveryValueChanged<int>(
-        [&] { return source; }, [&](const int& v) { quiet.push_back(v); }, false);
+    auto quietWatch = Observable::ObserveEveryValueChanged<int>([&] { return source; },
+                                                                [&](const int& v) { quiet.push_back(v); }, false);
     Frame(0.1);
     source = 2;
     Frame(0.1);
@@ -141,7 +141,8 @@ TEST_F(ObservableTest, IntervalsTickEveryPeriodAndMakeUpForALongFrame) {
 TEST_F(ObservableTest, UnscaledTimersRunWhileTheGameIsPaused) {
     int scaled = 0, unscaled = 0;
     auto a = Observable::Timer(0.5, [&] { ++scaled; });
-    auto b = Observable::Interval(0.25, [&](std::int64_t) { ++unscaled; }, Platform::TimeMode::Unscaled);
+    auto b = Observable::Interval(
+        0.25, [&](std::int64_t) { ++unscaled; }, Platform::TimeMode::Unscaled);
     Engine::Time::SetTimeScale(0.0);
     Frame(0.25);
     Frame(0.25);

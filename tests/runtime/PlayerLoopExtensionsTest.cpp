@@ -85,11 +85,8 @@ TEST(PlayerLoopExtensionsTest, RemoveSystemWithAndWithoutRecursion) {
         const char* expected;
     };
     const Case cases[] = {
-        {false, "B", "R(A(B,C(B)),C(B))"},
-        {true, "B", "R(A(C),C)"},
-        {false, "C", "R(A(B,C(B)),B,B)"},
-        {true, "C", "R(A(B),B,B)"},
-        {true, "A", "R(B,C(B),B)"},
+        {false, "B", "R(A(B,C(B)),C(B))"}, {true, "B", "R(A(C),C)"},   {false, "C", "R(A(B,C(B)),B,B)"},
+        {true, "C", "R(A(B),B,B)"},        {true, "A", "R(B,C(B),B)"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.marker) + (test.recursive ? " recursive" : ""));

@@ -84,17 +84,22 @@ TEST_F(RuntimeFrameTest, ASequenceAndATimerHitTheirValuesAtExactTimes) {
         ->Join(tweens.To(&position, Vec2{0, 0}, 1.0f)->SetEase(Ease::OutQuad))
         ->AppendCallback([&] { events.push_back("sequence@" + std::to_string(Engine::Time::frameCount())); });
     EXPECT_FLOAT_EQ(sequence->Duration(), 2.5f);
-    auto timer = Observable::Timer(1.25, [&] { events.push_back("timer@" + std::to_string(Engine::Time::frameCount())); });
+    auto timer =
+        Observable::Timer(1.25, [&] { events.push_back("timer@" + std::to_string(Engine::Time::frameCount())); });
 
     struct Expect {
         double time;
         float x, y, alpha;
     };
     const Expect expected[] = {
-        {0.25, 25, 12.5f, 1},          {0.5, 50, 25, 1},
-        {1.0, 100, 50, 1},             {1.25, 100, 50, 1},
-        {1.5, 100, 50, 1},             {1.75, 100 - 100 * 0.4375f, 50 - 50 * 0.4375f, 0.75f},
-        {2.0, 100 - 100 * 0.75f, 50 - 50 * 0.75f, 0.0f}, {2.25, 100 - 100 * 0.9375f, 50 - 50 * 0.9375f, 0.0f},
+        {0.25, 25, 12.5f, 1},
+        {0.5, 50, 25, 1},
+        {1.0, 100, 50, 1},
+        {1.25, 100, 50, 1},
+        {1.5, 100, 50, 1},
+        {1.75, 100 - 100 * 0.4375f, 50 - 50 * 0.4375f, 0.75f},
+        {2.0, 100 - 100 * 0.75f, 50 - 50 * 0.75f, 0.0f},
+        {2.25, 100 - 100 * 0.9375f, 50 - 50 * 0.9375f, 0.0f},
         {2.5, 0, 0, 0},
     };
     for (const auto& expect : expected) {

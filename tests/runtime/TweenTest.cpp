@@ -26,11 +26,19 @@ TEST(EasingTest, EveryEaseStartsAtZeroEndsAtOneAndHasItsShape) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},    {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f},
-        {Ease::InSine, 0.5f, 1.0f - std::sqrt(0.5f)}, {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
-        {Ease::InOutSine, 0.5f, 0.5f},     {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::InSine, 0.5f, 1.0f - std::sqrt(0.5f)},
+        {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
     };
     for (const auto& test : cases) {
         EXPECT_NEAR(Easing::Evaluate(test.ease, test.at), test.expected, 1e-5f)
@@ -96,10 +104,10 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndEndlessLoopsNeverComplete) {
         bool complete;
     };
     const Case cases[] = {
-        {2, LoopType::Restart, 1.25f, 0.25f, false}, {2, LoopType::Restart, 2.0f, 1.0f, true},
-        {3, LoopType::Yoyo, 1.25f, 0.75f, false},    {3, LoopType::Yoyo, 2.0f, 0.0f, false},
-        {3, LoopType::Yoyo, 2.5f, 0.5f, false},      {3, LoopType::Yoyo, 3.0f, 1.0f, true},
-        {2, LoopType::Yoyo, 2.0f, 0.0f, true},       {-1, LoopType::Yoyo, 101.5f, 0.5f, false},
+        {2, LoopType::Restart, 1.25f, 0.25f, false},    {2, LoopType::Restart, 2.0f, 1.0f, true},
+        {3, LoopType::Yoyo, 1.25f, 0.75f, false},       {3, LoopType::Yoyo, 2.0f, 0.0f, false},
+        {3, LoopType::Yoyo, 2.5f, 0.5f, false},         {3, LoopType::Yoyo, 3.0f, 1.0f, true},
+        {2, LoopType::Yoyo, 2.0f, 0.0f, true},          {-1, LoopType::Yoyo, 101.5f, 0.5f, false},
         {-1, LoopType::Restart, 100.25f, 0.25f, false},
     };
     for (const auto& test : cases) {

@@ -4,7 +4,9 @@
 
 namespace MetaEngine {
 
-LoopBehaviour::~LoopBehaviour() { LoopBehaviour::OnDisable(); }
+LoopBehaviour::~LoopBehaviour() {
+    LoopBehaviour::OnDisable();
+}
 
 void LoopBehaviour::OnEnable() {
     if (IsLoopEnabled()) return;

@@ -42,7 +42,9 @@ Engine::DisposablePtr LoopSystemBase::Start(std::function<void()> updatable) {
     return registration;
 }
 
-void LoopSystemBase::QueueRemoval(UpdatableRegistration* registration) { _updatablesToRemove.push_back(registration); }
+void LoopSystemBase::QueueRemoval(UpdatableRegistration* registration) {
+    _updatablesToRemove.push_back(registration);
+}
 
 void LoopSystemBase::Step() {
     // By index: a callback destroyed by a removal may dispose another registration.

@@ -28,11 +28,21 @@ LoopSet& Get() {
 
 }  // namespace
 
-LoopSystem<Engine::PlayerLoopPhase::PreUpdate>& Loops::PreUpdate() { return Get().preUpdate; }
-LoopSystem<Engine::PlayerLoopPhase::Update>& Loops::Update() { return Get().update; }
-LoopSystem<Engine::PlayerLoopPhase::FixedUpdate>& Loops::FixedUpdate() { return Get().fixedUpdate; }
-LoopSystem<Engine::PlayerLoopPhase::PreLateUpdate>& Loops::PreLateUpdate() { return Get().preLateUpdate; }
-LoopSystem<Engine::PlayerLoopPhase::PostLateUpdate>& Loops::PostLateUpdate() { return Get().postLateUpdate; }
+LoopSystem<Engine::PlayerLoopPhase::PreUpdate>& Loops::PreUpdate() {
+    return Get().preUpdate;
+}
+LoopSystem<Engine::PlayerLoopPhase::Update>& Loops::Update() {
+    return Get().update;
+}
+LoopSystem<Engine::PlayerLoopPhase::FixedUpdate>& Loops::FixedUpdate() {
+    return Get().fixedUpdate;
+}
+LoopSystem<Engine::PlayerLoopPhase::PreLateUpdate>& Loops::PreLateUpdate() {
+    return Get().preLateUpdate;
+}
+LoopSystem<Engine::PlayerLoopPhase::PostLateUpdate>& Loops::PostLateUpdate() {
+    return Get().postLateUpdate;
+}
 
 void Loops::ResetForTesting() {
     Holder().reset();

@@ -55,7 +55,9 @@ void RuntimeLoop::Install() {
     });
 }
 
-void RuntimeLoop::Uninstall() { MetaEngine::PlayerLoopExtensions::ModifyCurrentPlayerLoop(RemoveSteps); }
+void RuntimeLoop::Uninstall() {
+    MetaEngine::PlayerLoopExtensions::ModifyCurrentPlayerLoop(RemoveSteps);
+}
 
 bool RuntimeLoop::IsInstalled() {
     auto loop = PlayerLoop::GetCurrentPlayerLoop();
