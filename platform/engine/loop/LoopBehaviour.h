@@ -12,7 +12,14 @@ namespace MetaEngine {
 // Base for components that take their per-frame calls from Loops::Update
 // instead of the engine. A component forwards its enable and disable hooks
 // here; each element interface it implements (update, fixed, late, in that
-// order) is registered while it is enabled.
+// order) is registered while it is enabled:
+//
+//     class Spinner : public Engine::Component, public MetaEngine::LoopBehaviour,
+//                     public MetaEngine::IUpdateLoopElement {
+//         void OnEnable() override { LoopBehaviour::OnEnable(); }
+//         void OnDisable() override { LoopBehaviour::OnDisable(); }
+//         void OnUpdate() override { ... }
+//     };
 class LoopBehaviour {
 public:
     LoopBehaviour() = default;
