@@ -1,0 +1,120 @@
+#include "storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace MetaEngine::StorageData {
+
+namespace {
+
+std::string Describe(const std::string& what, const std::string& path, int code) {
+    return what + " " + path + ": " + std::strerror(code);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AtomicFile::Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    error.clear();
+    static std::atomic<unsigned long> counter{0};
+    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = Describe("cannot create", temp, errno);
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        int code = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error = Describe(what, temp, code);
+        return false;
+    };
+    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write");
+    if (::fsync(fd) != 0) return fail("cannot flush");
+    if (::close(fd) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        error = Describe("cannot close", temp, code);
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        error = Describe("cannot rename over", path, code);
+        return false;
+    }
+    // Make the rename itself durable; the file is already complete either way.
+    int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> AtomicFile::ReadAll(const std::string& path, std::string& error) {
+    error.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) error = Describe("cannot open", path, errno);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = Describe("cannot read", path, errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool AtomicFile::Exists(const std::string& path, std::string& error) {
+    error.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) error = Describe("cannot check", path, errno);
+    return false;
+}
+
+bool AtomicFile::Remove(const std::string& path, std::string& error) {
+    error.clear();
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    error = Describe("cannot delete", path, errno);
+    return false;
+}
+
+}  // namespace MetaEngine::StorageData
