@@ -113,7 +113,9 @@ public:
         return object;
     }
 
-    // Creates and injects every binding in order, then runs Initialize in order. Once.
+    // Creates and injects every binding in order, then runs Initialize in
+    // order. Once. An error from a service's start comes out of Start; errors
+    // from Tick, LateTick and Dispose are logged and the other services go on.
     void Start();
     void Tick();
     void LateTick();
@@ -190,6 +192,11 @@ private:
     template <class T, class TExposed>
     void Expose(Binding& binding) {
         static_assert(std::is_base_of_v<TExposed, T>, "a service can be bound only to interfaces it implements");
+        // Roles are lists, not services: naming one only enrols the service.
+        if constexpr (std::is_same_v<TExposed, IInitializable> || std::is_same_v<TExposed, ITickable> ||
+                      std::is_same_v<TExposed, ILateTickable> || std::is_same_v<TExposed, Engine::IDisposable>) {
+            return;
+        }
         if (_exposed.count(typeid(TExposed))) Fail(TypeName<TExposed>() + " is already bound");
         _exposed.emplace(typeid(TExposed), Exposure{&binding, [](const std::shared_ptr<void>& instance) {
                                                         std::shared_ptr<TExposed> exposed =

@@ -86,7 +86,8 @@ TEST_F(ContainerTest, RolesRunInBindingOrderAndDisposeInReverse) {
         container.BindInterfacesAndSelf<Service<'1'>>();
         container.Bind<Service<'x'>>();  // own type only: no roles
         container.BindInterfaces<Service<'2'>, Platform::ITickable>();
-        container.BindInterfacesAndSelf<Service<'3'>>();
+        container.BindInterfaces<Service<'3'>, Platform::ITickable, Platform::IInitializable>();
+        EXPECT_FALSE(container.HasBinding<Platform::ITickable>());  // a role, not a service
         EXPECT_EQ(g_trace, "");
         container.Start();
         container.Start();
