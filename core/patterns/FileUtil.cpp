@@ -177,7 +177,7 @@ bool IsSafeContentId(const std::string& id) {
 void FetchPicture(std::string url, std::string filePath, bool useCache, std::string fallbackUrl,
                   PictureCallback callback) {
     Platform::WebRequest::Initialize();
-    Engine::TaskPool::Shared().Run([url = std::move(url), filePath = std::move(filePath), useCache,
+    Platform::WebRequest::Workers().Run([url = std::move(url), filePath = std::move(filePath), useCache,
                                     fallbackUrl = std::move(fallbackUrl), callback = std::move(callback)]() mutable {
         auto response = Platform::WebRequest::Get(url);
         std::optional<Engine::Image> image;

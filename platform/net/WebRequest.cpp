@@ -146,12 +146,17 @@ WebResponse WebRequest::Get(const std::string& url, const WebRequestOptions& opt
 
 void WebRequest::GetAsync(std::string url, std::function<void(WebResponse)> onDone, WebRequestOptions options) {
     Initialize();
-    Engine::TaskPool::Shared().Run([url = std::move(url), onDone = std::move(onDone), options]() mutable {
+    Workers().Run([url = std::move(url), onDone = std::move(onDone), options]() mutable {
         auto response = std::make_shared<WebResponse>(Get(url, options));
         Engine::MainThreadDispatcher::Post([onDone = std::move(onDone), response] {
             if (onDone) onDone(std::move(*response));
         });
     });
+}
+
+Engine::TaskPool& WebRequest::Workers() {
+    static Engine::TaskPool pool(4);
+    return pool;
 }
 
 std::string WebRequest::EscapeComponent(std::string_view text) {

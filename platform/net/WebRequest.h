@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tasks/TaskPool.h"
+
 namespace Platform {
 
 // How a web request ended.
@@ -51,8 +53,12 @@ public:
     // Blocks the calling thread; meant for worker threads.
     static WebResponse Get(const std::string& url, const WebRequestOptions& options = {});
 
-    // Runs Get on the worker pool and answers on the main thread.
+    // Runs Get on the request workers and answers on the main thread.
     static void GetAsync(std::string url, std::function<void(WebResponse)> onDone, WebRequestOptions options = {});
+
+    // The workers that web requests wait on: a pool of their own, so that slow
+    // downloads never hold up the colour jobs and file writes of the shared pool.
+    static Engine::TaskPool& Workers();
 
     // "file://" followed by an absolute path, percent-encoded where needed.
     static std::string FileUrl(const std::string& absolutePath);

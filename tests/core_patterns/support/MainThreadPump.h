@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/net/WebRequest.h"
 #include "platform/tasks/MainThreadDispatcher.h"
 #include "platform/tasks/TaskPool.h"
 
@@ -23,6 +24,7 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0) 
 // Lets every queued worker job finish and runs what they posted.
 inline void Settle() {
     for (int i = 0; i < 3; ++i) {
+        Platform::WebRequest::Workers().WaitIdle();
         Engine::TaskPool::Shared().WaitIdle();
         Engine::MainThreadDispatcher::Drain();
     }
