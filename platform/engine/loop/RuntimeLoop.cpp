@@ -19,13 +19,13 @@ struct ObservableStep {};
 struct RoutineStep {};
 struct TweenStep {};
 
-struct StepSpec {
+struct RuntimeStep {
     std::type_index phase;
     std::type_index marker;
     void (*run)();
 };
 
-const StepSpec kSteps[] = {
+const RuntimeStep kSteps[] = {
     {typeid(PlayerLoopPhase::EarlyUpdate), typeid(MainThreadDispatchStep), [] { MainThreadDispatcher::Drain(); }},
     {typeid(PlayerLoopPhase::Update), typeid(ObservableStep), [] { Platform::Observable::Update(); }},
     {typeid(PlayerLoopPhase::Update), typeid(RoutineStep), [] { RoutineRunner::StepAll(); }},
