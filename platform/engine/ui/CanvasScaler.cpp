@@ -1,0 +1,29 @@
+#include "platform/engine/ui/CanvasScaler.h"
+
+#include <cmath>
+
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/ui/Canvas.h"
+
+namespace Engine::UI {
+
+CanvasScaler::CanvasScaler() {
+    SetReceivesFrameCalls(false);
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 target) const {
+    if (_mode == ScaleMode::ConstantPixelSize) return _scaleFactor;
+    if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || target.x <= 0 || target.y <= 0) return 1;
+    float logWidth = std::log2(target.x / _referenceResolution.x);
+    float logHeight = std::log2(target.y / _referenceResolution.y);
+    return std::pow(2.0f, Mathf::LerpUnclamped(logWidth, logHeight, _match));
+}
+
+void CanvasScaler::Apply() {
+    auto* canvas = GetComponent<Canvas>();
+    if (!canvas || !IsEnabled()) return;
+    canvas->SetScaleFactor(ComputeScaleFactor(canvas->TargetPixelSize()));
+    canvas->SetReferencePixelsPerUnit(_referencePixelsPerUnit);
+}
+
+}  // namespace Engine::UI

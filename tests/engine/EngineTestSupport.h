@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/image/Image.h"
+#include "platform/engine/scene/SceneGraph.h"
+
+namespace EngineTest {
+
+// Starts each test with an empty world and clears it afterwards.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::SceneGraph::Reset(); }
+    void TearDown() override { Engine::SceneGraph::Reset(); }
+};
+
+// A GL ES 3 context on SDL's offscreen driver, made once per test program.
+// Returns false (with the reason) when it cannot be made.
+bool EnsureGraphics(std::string* error = nullptr);
+
+// A test that needs GL: fails (not skips) when there is no context.
+class GraphicsTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(EnsureGraphics(&error)) << error;
+    }
+};
+
+// "r,g,b,a" for messages.
+std::string Describe(Engine::Color32 c);
+// Channel-wise closeness.
+bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance = 3);
+
+}  // namespace EngineTest
