@@ -177,6 +177,8 @@ void EventSystem::Drag(PointerEventData& data) {
         if (data.useDragThreshold && travelled < _dragThreshold * _dragThreshold) return;
         ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
+        // A press that became a drag is no click, even on an object that handles both.
+        data.eligibleForClick = false;
         began = true;
     }
     // A drag takes the press away from a button under the pointer.

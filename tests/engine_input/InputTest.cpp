@@ -1,0 +1,209 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/input/Input.h"
+#include "platform/engine/input/ScriptedInputSource.h"
+#include "platform/sdl/SdlInputSource.h"
+
+namespace Engine {
+namespace {
+
+// Hands Input exactly the events a test queues for the next frame.
+class QueuedSource final : public IInputSource {
+public:
+    void Poll(std::vector<InputEvent>& events) override {
+        events.insert(events.end(), next.begin(), next.end());
+        next.clear();
+    }
+    float Dpi() const override { return dpi; }
+    std::vector<InputEvent> next;
+    float dpi = 0;
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        Input::SetSource(script);
+    }
+    void TearDown() override {
+        Input::SetSource(nullptr);
+        Input::SetDpiOverride(0);
+        Input::Reset();
+    }
+    std::shared_ptr<ScriptedInputSource> script = std::make_shared<ScriptedInputSource>();
+};
+
+TEST_F(InputTest, DragGoesThroughBeganMovedStationaryEnded) {
+    ScriptedFrame a, b, c;
+    a.fingers = {{3, {10, 20}}};
+    b.fingers = {{3, {15, 28}}};
+    c.fingers = {{3, {15, 28}}};
+    script->AddFrame(a).AddFrame(b).AddFrame(c).Idle(2);
+
+    struct Expect {
+        int count;
+        TouchPhase phase;
+        Vector2 position, delta;
+    };
+    const Expect frames[] = {
+        {1, TouchPhase::Began, {10, 20}, {0, 0}},
+        {1, TouchPhase::Moved, {15, 28}, {5, 8}},
+        {1, TouchPhase::Stationary, {15, 28}, {0, 0}},
+        {1, TouchPhase::Ended, {15, 28}, {0, 0}},
+    };
+    for (const auto& e : frames) {
+        Input::Update();
+        ASSERT_EQ(Input::touchCount(), e.count);
+        Touch t = Input::GetTouch(0);
+        EXPECT_EQ(t.fingerId, 3);
+        EXPECT_EQ(t.phase, e.phase);
+        EXPECT_EQ(t.position, e.position);
+        EXPECT_EQ(t.deltaPosition, e.delta);
+    }
+    Input::Update();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::GetTouch(5).fingerId, 0);  // out of range is harmless
+}
+
+TEST_F(InputTest, SecondFingerKeepsOrderAndCancelEndsIt) {
+    ScriptedFrame a, b, c;
+    a.fingers = {{1, {0, 0}}};
+    b.fingers = {{1, {0, 0}}, {2, {50, 50}}};
+    c.fingers = {{1, {0, 0}}, {2, {50, 50}, true}};
+    script->AddFrame(a).AddFrame(b).AddFrame(c).AddFrame(a);
+    Input::Update();
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    Input::Update();
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
+TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
+    auto queued = std::make_shared<QueuedSource>();
+    Input::SetSource(queued);
+    using T = InputEvent::Type;
+    queued->next = {{T::FingerDown, 7, {1, 1}, {}},    {T::FingerMove, 7, {2, 2}, {}}, {T::FingerUp, 7, {3, 3}, {}},
+                    {T::MouseDown, 0, {4, 4}, {}},     {T::MouseUp, 0, {4, 4}, {}},    {T::MouseDown, 0, {4, 4}, {}}};
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{2, 2}));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{3, 3}));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+
+    Input::Update();  // the second press
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Input::Update();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputTest, MouseButtonsPositionAndWheel) {
+    script->Click({30, 40}).Scroll({31, 41}, {0, -2});
+    Input::Update();
+    EXPECT_TRUE(Input::mousePresent());
+    EXPECT_EQ(Input::mousePosition(), (Vector2{30, 40}));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButton(1));
+    EXPECT_FALSE(Input::GetMouseButton(-1));
+    EXPECT_FALSE(Input::GetMouseButton(9));
+    Input::Update();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    Input::Update();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, -2}));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{31, 41}));
+    Input::Update();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, 0}));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, DpiFallsBackWhenTheSourceDoesNotKnow) {
+    auto queued = std::make_shared<QueuedSource>();
+    Input::SetSource(queued);
+    struct Case {
+        float reported, overrideDpi, expected;
+    };
+    const Case cases[] = {{0, 0, Input::kDefaultDpi}, {326, 0, 326}, {1, 0, Input::kDefaultDpi},
+                          {20000, 160, 160},          {0, 220, 220}};
+    for (const auto& c : cases) {
+        queued->dpi = c.reported;
+        Input::SetDpiOverride(c.overrideDpi);
+        EXPECT_EQ(Input::dpi(), c.expected) << c.reported << " / " << c.overrideDpi;
+    }
+}
+
+// SDL's window coordinates run top-down; ours bottom-up, in drawable pixels.
+TEST(SdlInputSourceTest, ConvertsSdlEventsToScreenPixels) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 200, 100, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    Uint32 id = SDL_GetWindowID(window);
+    {
+        SdlInputSource source;
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 0;
+        e.button.y = 0;
+        source.HandleEvent(e);
+        e = {};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.windowID = id;
+        e.tfinger.touchId = 42;
+        e.tfinger.fingerId = 5;
+        e.tfinger.x = 0.5f;
+        e.tfinger.y = 0.25f;
+        source.HandleEvent(e);
+        e.tfinger.touchId = SDL_MOUSE_TOUCHID;  // SDL's copy of the mouse: ignored
+        source.HandleEvent(e);
+        e = {};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = 1.5f;
+        e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+        source.HandleEvent(e);
+        e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        source.HandleEvent(e);
+
+        std::vector<InputEvent> events;
+        source.Poll(events);
+        using T = InputEvent::Type;
+        ASSERT_EQ(events.size(), 5u);
+        EXPECT_EQ(events[0].type, T::MouseDown);
+        EXPECT_EQ(events[0].position, (Vector2{0.5f, 99.5f}));
+        EXPECT_EQ(events[1].type, T::FingerDown);
+        EXPECT_EQ(events[1].position, (Vector2{100, 75}));
+        EXPECT_EQ(events[2].type, T::Wheel);
+        EXPECT_EQ(events[2].wheelDelta, (Vector2{0, -1.5f}));
+        // Losing focus lets go of what was held.
+        EXPECT_EQ(events[3].type, T::FingerCancel);
+        EXPECT_EQ(events[4].type, T::MouseUp);
+        events.clear();
+        source.Poll(events);
+        EXPECT_TRUE(events.empty());
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace Engine
