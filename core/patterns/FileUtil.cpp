@@ -18,6 +18,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/tasks/MainThreadDispatcher.h"
 #include "platform/tasks/TaskPool.h"
+#include "storage/DataFolder.h"
 
 namespace PixelArtCore {
 namespace fs = std::filesystem;
@@ -25,22 +26,12 @@ namespace {
 
 struct FileUtilState {
     std::mutex mutex;
-    std::optional<std::string> dataPath;
     FileUtil::WriteHook writeHook;
 };
 
 FileUtilState& State() {
     static FileUtilState state;
     return state;
-}
-
-std::string DefaultDataPath() {
-    if (const char* dir = std::getenv("QUILTORA_DATA_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "quiltora").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "quiltora").string();
-    std::error_code ec;
-    return (fs::temp_directory_path(ec) / "quiltora").string();
 }
 
 // Drops a trailing separator so that "a/b/" and "a/b" read the same.
@@ -206,9 +197,10 @@ void FetchPicture(std::string url, std::string filePath, bool useCache, std::str
                 WriteAtomic(filePath, reinterpret_cast<const char*>(response.Bytes.data()), response.Bytes.size());
             }
         }
-        auto picture = std::make_shared<Picture>(std::move(*image));
-        Engine::MainThreadDispatcher::Post([callback = std::move(callback), picture] {
-            if (callback) callback(picture);
+        // Textures are made on the main thread only.
+        auto pixels = std::make_shared<Engine::Image>(std::move(*image));
+        Engine::MainThreadDispatcher::Post([callback = std::move(callback), pixels] {
+            if (callback) callback(Picture::FromImage(std::move(*pixels)));
         });
     });
 }
@@ -231,21 +223,9 @@ void LoadCachedPicture(const std::string& folder, const std::string& contentId, 
 
 }  // namespace
 
-std::string FileUtil::PersistentDataPath() {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    if (!state.dataPath) state.dataPath = DefaultDataPath();
-    return *state.dataPath;
-}
+std::string FileUtil::PersistentDataPath() { return MetaEngine::StorageData::DataFolder::Resolve(); }
 
-void FileUtil::SetPersistentDataPath(std::string path) {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    if (path.empty())
-        state.dataPath.reset();  // back to the default
-    else
-        state.dataPath = std::move(path);
-}
+void FileUtil::SetPersistentDataPath(std::string path) { MetaEngine::StorageData::DataFolder::Set(path); }
 
 std::string FileUtil::GetDirectoryPath(std::string_view directory) {
     return Normalized(fs::path(PersistentDataPath()) / fs::path(directory));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/patterns/ImageTypes.h"
-#include "platform/engine/image/Image.h"
+#include "platform/engine/render/Texture.h"
 
 namespace PixelArtCore {
 
@@ -21,8 +21,9 @@ concept JsonRecord = requires(const T& record, std::string_view text, std::strin
     { T::FromJson(text, error) } -> std::convertible_to<std::shared_ptr<T>>;
 };
 
-// The picture handed to the callers of the picture loads.
-using Picture = Engine::Image;
+// The picture handed to the callers of the picture loads: a texture made on
+// the main thread from the decoded pixels.
+using Picture = Engine::Texture2D;
 using PictureCallback = std::function<void(std::shared_ptr<Picture>)>;
 
 // Reads, writes and removes the pattern records and fetches pattern pictures.
@@ -39,8 +40,9 @@ using PictureCallback = std::function<void(std::shared_ptr<Picture>)>;
 // renamed over it, so a crash never leaves a half-written record.
 class FileUtil {
 public:
-    // The persistent data folder. Until one is set it is QUILTORA_DATA_DIR, else
-    // $XDG_DATA_HOME/quiltora, else ~/.local/share/quiltora; setting it empty goes back to that.
+    // The persistent data folder: the storage's data folder (MetaEngine::StorageData::DataFolder),
+    // which is --data-dir, else QUILTORA_DATA_DIR, else $XDG_DATA_HOME/quiltora, else
+    // ~/.local/share/quiltora. Setting it sets the data folder; empty goes back to the default.
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 

@@ -90,8 +90,8 @@ TEST_F(PictureFetchTest, FirstLoadDownloadsAndCachesTheSecondReadsTheCache) {
     FileUtil::LoadImageAsync(7, ImageTypes::jpg, first.Callback());
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return first.calls > 0; }));
     ASSERT_TRUE(first.picture);
-    EXPECT_EQ(first.picture->width, 6);
-    EXPECT_EQ(first.picture->height, 4);
+    EXPECT_EQ(first.picture->Width(), 6);
+    EXPECT_EQ(first.picture->Height(), 4);
     EXPECT_EQ(_server.RequestCount("/store?path=7.jpg"), 1);
     EXPECT_EQ(ReadBytes(cachePath), bytes);  // the downloaded bytes, unchanged
     EXPECT_EQ(Writes(), std::vector<std::string>{cachePath});
@@ -106,7 +106,7 @@ TEST_F(PictureFetchTest, FirstLoadDownloadsAndCachesTheSecondReadsTheCache) {
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return second.calls > 0; }));
     TestSupport::Settle();
     ASSERT_TRUE(second.picture);
-    EXPECT_EQ(second.picture->pixels, first.picture->pixels);
+    EXPECT_EQ(second.picture->GetImage().pixels, first.picture->GetImage().pixels);
     EXPECT_EQ(_server.TotalRequests(), 1);
     EXPECT_EQ(Writes().size(), 2u);  // the one picture download and Meta.json: the cache read wrote nothing
     EXPECT_EQ(ReadBytes(cachePath), bytes);
@@ -126,7 +126,7 @@ TEST_F(PictureFetchTest, ALocalPackServesLikeTheWebStore) {
     FileUtil::LoadImageAsync(3, ImageTypes::jpg, received.Callback());
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return received.calls > 0; }));
     ASSERT_TRUE(received.picture);
-    EXPECT_EQ(received.picture->width, 8);
+    EXPECT_EQ(received.picture->Width(), 8);
     EXPECT_EQ(ReadBytes(_dir.Path() + "/Patterns/3/3.jpg"), bytes);
 }
 
@@ -189,7 +189,7 @@ TEST_F(PictureFetchTest, FetchByAddressStoresTheBytesOnlyWhenNotFromTheCache) {
     FileUtil::GetTextureAsync(Platform::WebRequest::FileUrl(target), target, true, local.Callback());
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return local.calls > 0; }));
     ASSERT_TRUE(local.picture);
-    EXPECT_EQ(local.picture->width, 3);
+    EXPECT_EQ(local.picture->Width(), 3);
     EXPECT_EQ(Writes().size(), 1u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(PictureFetchTest, ADamagedCachedPictureIsFetchedAgain) {
     FileUtil::LoadImageAsync(21, ImageTypes::jpg, received.Callback());
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return received.calls > 0; }));
     ASSERT_TRUE(received.picture);
-    EXPECT_EQ(received.picture->width, 5);
+    EXPECT_EQ(received.picture->Width(), 5);
     EXPECT_EQ(ReadBytes(cachePath), bytes);
     EXPECT_TRUE(_log.Contains("result DataProcessingError, URL:file://"));
 }
