@@ -1,0 +1,102 @@
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/app/demo/InteractiveDemoPage.h"
+#include "platform/engine/image/Image.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
+#include "platform/engine/ui/widgets/RecyclingGridView.h"
+#include "platform/sdl/GlWindow.h"
+#include "tests/engine_input/UiFixture.h"
+
+namespace Engine::UI {
+namespace {
+
+// The interactive demo page drawn headless: what a player sees, checked by its pixels.
+class DemoScreenshotTest : public Testing::UiFixture {
+protected:
+    void SetUp() override {
+        // One window for the whole run: GL drivers keep bits of every context made.
+        static std::string error;
+        static Sdl::GlWindow* shared = [] {
+            Sdl::WindowOptions options;
+            options.offscreen = true;
+            options.vsync = false;
+            return Sdl::GlWindow::Create(options, &error).release();
+        }();
+        window = shared;
+        if (!window) GTEST_SKIP() << "no GL: " << error;
+        UiFixture::SetUp();
+        window->RefreshSize();  // the window's 540 × 960, not the fixture's screen
+        auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+        scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution({720, 1280});
+        scaler->SetMatchWidthOrHeight(0);
+        page = Demo::InteractiveDemoPage::Build(canvasObject->GetTransform());
+        Frame(2);
+    }
+    void TearDown() override {
+        if (!window) return;
+        UiFixture::TearDown();
+    }
+    Engine::Image Shot(const std::string& name) {
+        Canvas::ForceUpdateCanvases();
+        Renderer::RenderFrame();
+        auto image = Renderer::ReadScreen();
+        EXPECT_TRUE(image.has_value());
+        if (!image) return {};
+        std::filesystem::create_directories("screenshots");
+        auto png = ImageCodec::EncodePng(*image);
+        EXPECT_TRUE(png.has_value());
+        if (png)
+            std::ofstream("screenshots/interactive_" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        return *image;
+    }
+    static Color At(const Engine::Image& image, float fx, float fy) {
+        return Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
+                              static_cast<int>(fy * static_cast<float>(image.height - 1))));
+    }
+
+    Sdl::GlWindow* window = nullptr;
+    GameObject* page = nullptr;
+};
+
+TEST_F(DemoScreenshotTest, PagesAndPopupDrawCleanly) {
+    Engine::Image controls = Shot("controls");
+    ASSERT_GT(controls.width, 0);
+    // The cream background at the top corner, a white card in the middle, the accent button on it.
+    Color corner = At(controls, 0.02f, 0.98f);
+    EXPECT_NEAR(corner.r, 0xFB / 255.0f, 0.02f);
+    EXPECT_NEAR(corner.b, 0xEE / 255.0f, 0.02f);
+    Color card = At(controls, 0.5f, 0.45f);
+    EXPECT_GT(card.r + card.g + card.b, 2.9f);
+
+    auto* pager = page->GetComponentInChildren<HorizontalScrollSnap>();
+    ASSERT_NE(pager, nullptr);
+    script->Drag({420, 480}, {120, 490}, 8);
+    Play(40);
+    EXPECT_EQ(pager->CurrentPage(), 1);
+    auto* grid = page->GetComponentInChildren<RecyclingGridView>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GT(grid->ShownItemCount(), 6);
+    EXPECT_LE(grid->ShownItemCount(), 18);
+    Shot("grid");
+    script->Drag({270, 250}, {270, 650}, 10);
+    Play(20);
+    Shot("grid_scrolled");
+
+    Demo::InteractiveDemoPage::OpenPopup(page);
+    Frame(4);
+    Shot("popup_opening");
+    Frame(30);
+    Engine::Image popup = Shot("popup");
+    Color dimmed = At(popup, 0.02f, 0.98f);
+    EXPECT_LT(dimmed.r, corner.r - 0.2f);  // the page behind is dimmed
+    Color popupCard = At(popup, 0.5f, 0.6f);
+    EXPECT_GT(popupCard.r + popupCard.g + popupCard.b, 2.9f);
+}
+
+}  // namespace
+}  // namespace Engine::UI
