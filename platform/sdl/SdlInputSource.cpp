@@ -46,10 +46,14 @@ Vector2 FromNormalized(SDL_Window* window, float x, float y) {
 
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -61,9 +65,13 @@ int FingerKey(SDL_FingerID id) {
 
 }  // namespace
 
-SdlInputSource::SdlInputSource() { SDL_AddEventWatch(&SdlInputSource::Watch, this); }
+SdlInputSource::SdlInputSource() {
+    SDL_AddEventWatch(&SdlInputSource::Watch, this);
+}
 
-SdlInputSource::~SdlInputSource() { SDL_DelEventWatch(&SdlInputSource::Watch, this); }
+SdlInputSource::~SdlInputSource() {
+    SDL_DelEventWatch(&SdlInputSource::Watch, this);
+}
 
 int SdlInputSource::Watch(void* self, SDL_Event* event) {
     static_cast<SdlInputSource*>(self)->HandleEvent(*event);
@@ -80,14 +88,17 @@ float SdlInputSource::Dpi() const {
     int display = 0;
     {
         std::lock_guard lock(_mutex);
-        if (SDL_Window* window = SDL_GetWindowFromID(_lastWindow)) display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        if (SDL_Window* window = SDL_GetWindowFromID(_lastWindow))
+            display = std::max(SDL_GetWindowDisplayIndex(window), 0);
     }
     float ddpi = 0, hdpi = 0, vdpi = 0;
     if (SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) != 0) return 0.0f;
     return ddpi > 0 ? ddpi : hdpi;
 }
 
-void SdlInputSource::Push(const InputEvent& e) { _queue.push_back(e); }
+void SdlInputSource::Push(const InputEvent& e) {
+    _queue.push_back(e);
+}
 
 void SdlInputSource::CancelAll() {
     for (int id : _activeFingers) Push({InputEvent::Type::FingerCancel, id, {}, {}});
@@ -104,8 +115,10 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             _lastWindow = event.motion.windowID;
             SDL_Window* w = SDL_GetWindowFromID(event.motion.windowID);
-            Push({T::MouseMove, 0,
-                  FromWindowPoint(w, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), {}});
+            Push({T::MouseMove,
+                  0,
+                  FromWindowPoint(w, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+                  {}});
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -120,8 +133,10 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             } else {
                 _heldButtons &= ~(1 << b);
             }
-            Push({down ? T::MouseDown : T::MouseUp, b,
-                  FromWindowPoint(w, static_cast<float>(event.button.x), static_cast<float>(event.button.y)), {}});
+            Push({down ? T::MouseDown : T::MouseUp,
+                  b,
+                  FromWindowPoint(w, static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                  {}});
             break;
         }
         case SDL_MOUSEWHEEL: {

@@ -201,8 +201,8 @@ TEST_F(MixerAudioTest, LoadsAWavFile) {
     TestSupport::TempDir dir;
     std::string path = dir.Path() + "/click.wav";
     auto bytes = AudioClip::EncodeWav(Tone(0.25f, 44100, 2), 2, 44100);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     auto clip = AudioClip::Load(path);
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->length(), 0.25f, 0.01f);

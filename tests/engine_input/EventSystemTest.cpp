@@ -79,7 +79,8 @@ TEST_F(EventSystemTest, WhatDoesNotCountForRaycasts) {
     };
     CanvasGroup* group = front->GetGameObject()->AddComponent<CanvasGroup>();
     const Case cases[] = {
-        {"not a raycast target", [&] { front->SetRaycastTarget(false); }, [&] { front->SetRaycastTarget(true); }, false},
+        {"not a raycast target", [&] { front->SetRaycastTarget(false); }, [&] { front->SetRaycastTarget(true); },
+         false},
         {"disabled", [&] { front->SetEnabled(false); }, [&] { front->SetEnabled(true); }, false},
         {"inactive", [&] { expect->SetActive(false); }, [&] { expect->SetActive(true); }, false},
         {"group blocks raycasts off", [&] { group->SetBlocksRaycasts(false); }, [&] { group->SetBlocksRaycasts(true); },
@@ -142,15 +143,25 @@ TEST_F(EventSystemTest, ClickDragAndHoverSequences) {
         Journal expected;
     };
     const Case cases[] = {
-        {"tap", [](auto& s) { s.Tap({200, 300}, 3); }, {"A:enter", "A:down", "A:up", "A:click", "A:exit"}},
+        {"tap",
+         [](auto& s) {
+             s.Tap({200, 300}, 3);
+         },
+         {"A:enter", "A:down", "A:up", "A:click", "A:exit"}},
         {"small wobble is still a click",
-         [](auto& s) { s.Drag({200, 300}, {205, 303}, 3); },
+         [](auto& s) {
+             s.Drag({200, 300}, {205, 303}, 3);
+         },
          {"A:enter", "A:down", "A:up", "A:click", "A:exit"}},
         {"drag past the threshold",
-         [](auto& s) { s.Drag({200, 300}, {260, 300}, 6); },
+         [](auto& s) {
+             s.Drag({200, 300}, {260, 300}, 6);
+         },
          {"A:enter", "A:down", "A:begin", "A:drag", "A:up", "A:end", "A:exit"}},
         {"released on another object: no click, the drag ends at the pressed one",
-         [](auto& s) { s.Drag({200, 300}, {600, 300}, 2); },
+         [](auto& s) {
+             s.Drag({200, 300}, {600, 300}, 2);
+         },
          {"A:enter", "A:down", "A:exit", "A:begin", "A:drag", "B:enter", "A:drag", "A:up", "A:end", "B:exit"}},
         {"mouse hover then click",
          [](auto& s) {

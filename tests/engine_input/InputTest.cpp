@@ -91,8 +91,8 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
     auto queued = std::make_shared<QueuedSource>();
     Input::SetSource(queued);
     using T = InputEvent::Type;
-    queued->next = {{T::FingerDown, 7, {1, 1}, {}},    {T::FingerMove, 7, {2, 2}, {}}, {T::FingerUp, 7, {3, 3}, {}},
-                    {T::MouseDown, 0, {4, 4}, {}},     {T::MouseUp, 0, {4, 4}, {}},    {T::MouseDown, 0, {4, 4}, {}}};
+    queued->next = {{T::FingerDown, 7, {1, 1}, {}}, {T::FingerMove, 7, {2, 2}, {}}, {T::FingerUp, 7, {3, 3}, {}},
+                    {T::MouseDown, 0, {4, 4}, {}},  {T::MouseUp, 0, {4, 4}, {}},    {T::MouseDown, 0, {4, 4}, {}}};
     Input::Update();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
@@ -140,8 +140,8 @@ TEST_F(InputTest, DpiFallsBackWhenTheSourceDoesNotKnow) {
     struct Case {
         float reported, overrideDpi, expected;
     };
-    const Case cases[] = {{0, 0, Input::kDefaultDpi}, {326, 0, 326}, {1, 0, Input::kDefaultDpi},
-                          {20000, 160, 160},          {0, 220, 220}};
+    const Case cases[] = {
+        {0, 0, Input::kDefaultDpi}, {326, 0, 326}, {1, 0, Input::kDefaultDpi}, {20000, 160, 160}, {0, 220, 220}};
     for (const auto& c : cases) {
         queued->dpi = c.reported;
         Input::SetDpiOverride(c.overrideDpi);

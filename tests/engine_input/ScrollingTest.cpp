@@ -97,7 +97,8 @@ TEST_F(ScrollingTest, ContentOutsideTheViewportIsClipped) {
     Canvas::ForceUpdateCanvases();
     auto corners = item->GetRectTransform()->GetWorldCorners();
     Vector2 inItem{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    for (const auto& hit : EventSystem::Current().RaycastAll(inItem)) EXPECT_NE(hit.gameObject.Get(), item->GetGameObject());
+    for (const auto& hit : EventSystem::Current().RaycastAll(inItem))
+        EXPECT_NE(hit.gameObject.Get(), item->GetGameObject());
 }
 
 class PagerTest : public ScrollingTest {
@@ -127,7 +128,7 @@ protected:
 TEST_F(PagerTest, HorizontalDragInAVerticalListMovesThePager) {
     script->Drag({500, 300}, {300, 310}, 10);  // mostly sideways, to the left
     while (!script->IsFinished()) Frame();
-    EXPECT_LT(PagerX(), -150.0f);  // the pages followed the finger
+    EXPECT_LT(PagerX(), -150.0f);          // the pages followed the finger
     EXPECT_NEAR(Y(lists[0]), 0.0f, 1e-3);  // the list did not scroll
     Frame(60);
     EXPECT_EQ(pager->CurrentPage(), 1);
@@ -245,7 +246,7 @@ TEST_F(GridTest, KeepsOnlyTheVisibleItemObjectsWhileScrolling) {
         for (int i : asked) everAsked.insert(i);
     }
     EXPECT_NEAR(Scroll()->VerticalNormalizedPosition(), 0.0f, 1e-3);  // reached the end
-    EXPECT_EQ(everAsked.size(), 500u);                               // every item was asked for once in view
+    EXPECT_EQ(everAsked.size(), 500u);                                // every item was asked for once in view
     EXPECT_LE(mostShown, 8);
     EXPECT_EQ(grid->CreatedItemCount(), LiveItemObjects());
     EXPECT_EQ(initialised, grid->CreatedItemCount());  // reused objects are not set up again

@@ -16,7 +16,9 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 }  // namespace
 
@@ -79,6 +81,8 @@ float AudioClip::length() const {
                                   : 0.0f;
 }
 
-bool AudioClip::IsValidForCurrentDevice() const { return _deviceGeneration == AudioDevice::Generation(); }
+bool AudioClip::IsValidForCurrentDevice() const {
+    return _deviceGeneration == AudioDevice::Generation();
+}
 
 }  // namespace Engine

@@ -50,6 +50,8 @@ void AudioDevice::Shutdown() {
     ++s.generation;
 }
 
-std::uint64_t AudioDevice::Generation() { return State().generation; }
+std::uint64_t AudioDevice::Generation() {
+    return State().generation;
+}
 
 }  // namespace Engine

@@ -9,11 +9,15 @@ namespace Engine {
 namespace {
 
 // Voices belong to the device that started them; after a device change they are gone.
-bool Current(std::uint64_t generation) { return generation == AudioDevice::Generation(); }
+bool Current(std::uint64_t generation) {
+    return generation == AudioDevice::Generation();
+}
 
 }  // namespace
 
-AudioSource::AudioSource() { SetReceivesFrameCalls(false); }
+AudioSource::AudioSource() {
+    SetReceivesFrameCalls(false);
+}
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other),
@@ -25,7 +29,9 @@ AudioSource::AudioSource(const AudioSource& other)
     SetReceivesFrameCalls(false);
 }
 
-AudioSource::~AudioSource() { Stop(); }
+AudioSource::~AudioSource() {
+    Stop();
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == _clip) return;
@@ -106,9 +112,8 @@ int AudioSource::PlayingOneShotCount() const {
 }
 
 void AudioSource::Prune() const {
-    std::erase_if(_oneShots, [](const OneShot& s) {
-        return !Current(s.generation) || !AudioDevice::Get().IsPlaying(s.voice);
-    });
+    std::erase_if(_oneShots,
+                  [](const OneShot& s) { return !Current(s.generation) || !AudioDevice::Get().IsPlaying(s.voice); });
 }
 
 void AudioSource::ApplyVolume() {
@@ -122,8 +127,12 @@ void AudioSource::OnEnable() {
     if (_playOnAwake && _clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace Engine

@@ -5,7 +5,9 @@
 namespace Engine {
 namespace {
 
-bool ValidButton(int button) { return button >= 0 && button < Input::kMouseButtonCount; }
+bool ValidButton(int button) {
+    return button >= 0 && button < Input::kMouseButtonCount;
+}
 
 }  // namespace
 
@@ -20,11 +22,15 @@ Touch Input::GetTouch(int index) {
     return touches[static_cast<std::size_t>(index)];
 }
 
-bool Input::GetMouseButton(int button) { return ValidButton(button) && State().held[static_cast<std::size_t>(button)]; }
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && State().held[static_cast<std::size_t>(button)];
+}
 bool Input::GetMouseButtonDown(int button) {
     return ValidButton(button) && State().down[static_cast<std::size_t>(button)];
 }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().up[static_cast<std::size_t>(button)]; }
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && State().up[static_cast<std::size_t>(button)];
+}
 
 float Input::dpi() {
     auto& s = State();

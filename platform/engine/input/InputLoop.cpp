@@ -60,7 +60,9 @@ void InputLoop::Install() {
     });
 }
 
-void InputLoop::Uninstall() { MetaEngine::PlayerLoopExtensions::ModifyCurrentPlayerLoop(RemoveSteps); }
+void InputLoop::Uninstall() {
+    MetaEngine::PlayerLoopExtensions::ModifyCurrentPlayerLoop(RemoveSteps);
+}
 
 bool InputLoop::IsInstalled() {
     auto loop = PlayerLoop::GetCurrentPlayerLoop();

@@ -14,7 +14,8 @@ void ScriptedInputSource::Poll(std::vector<InputEvent>& events) {
     // Fingers that are gone now were lifted where they were last seen.
     for (const auto& old : _current.fingers) {
         if (old.canceled) continue;
-        bool still = std::any_of(next.fingers.begin(), next.fingers.end(), [&](const auto& f) { return f.id == old.id; });
+        bool still =
+            std::any_of(next.fingers.begin(), next.fingers.end(), [&](const auto& f) { return f.id == old.id; });
         if (!still) events.push_back({T::FingerUp, old.id, old.position, {}});
     }
     for (const auto& f : next.fingers) {
@@ -66,7 +67,8 @@ ScriptedInputSource& ScriptedInputSource::Drag(Vector2 from, Vector2 to, int ste
     steps = std::max(steps, 1);
     for (int i = 0; i <= steps; ++i) {
         ScriptedFrame f;
-        f.fingers.push_back({fingerId, Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)), false});
+        f.fingers.push_back(
+            {fingerId, Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)), false});
         _frames.push_back(f);
     }
     return Idle();

@@ -66,7 +66,9 @@ std::shared_ptr<Sprite> RoundedSprite(int radius) {
 // Handlers live as long as the widget whose event they listen to; the handle is not needed.
 void Keep(const DisposablePtr&) {}
 
-GameObject* Node(const std::string& name, Transform* parent) { return GameObject::CreateUI(name, parent); }
+GameObject* Node(const std::string& name, Transform* parent) {
+    return GameObject::CreateUI(name, parent);
+}
 
 Image* Panel(const std::string& name, Transform* parent, Color color, int radius) {
     GameObject* go = Node(name, parent);
@@ -210,7 +212,8 @@ GameObject* ControlsPage(Transform* page, AudioSource* audio, GameObject* root) 
     const char* names[] = {"Music", "Sounds", "Hints"};
     for (int i = 0; i < 3; ++i) {
         UI::Toggle* t = MakeSwitch(c, names[i], i != 2);
-        Row(t->GetTransform()->Parent()->GetGameObject()->GetRectTransform(), 372.0f + 76.0f * static_cast<float>(i), 60);
+        Row(t->GetTransform()->Parent()->GetGameObject()->GetRectTransform(), 372.0f + 76.0f * static_cast<float>(i),
+            60);
     }
     UI::Slider* volume = MakeSlider(c, "Volume", 0, 100, 70, true);
     Row(volume->GetTransform()->Parent()->GetGameObject()->GetRectTransform(), 616, 100);
@@ -225,12 +228,24 @@ Color Swatch(int index) {
     float x = 1 - std::fabs(std::fmod(h, 2.0f) - 1);
     Color c;
     switch (static_cast<int>(h)) {
-        case 0: c = {1, x, 0}; break;
-        case 1: c = {x, 1, 0}; break;
-        case 2: c = {0, 1, x}; break;
-        case 3: c = {0, x, 1}; break;
-        case 4: c = {x, 0, 1}; break;
-        default: c = {1, 0, x}; break;
+        case 0:
+            c = {1, x, 0};
+            break;
+        case 1:
+            c = {x, 1, 0};
+            break;
+        case 2:
+            c = {0, 1, x};
+            break;
+        case 3:
+            c = {0, x, 1};
+            break;
+        case 4:
+            c = {x, 0, 1};
+            break;
+        default:
+            c = {1, 0, x};
+            break;
     }
     return Color::Lerp(c, Color::White(), 0.5f) * Color{0.96f, 0.92f, 0.9f, 1};
 }
@@ -273,7 +288,10 @@ void GridPage(Transform* page, GameObject* pager, AudioSource* audio) {
         if (!item) return item;
         Transform* t = item->GetTransform();
         t->Find("Swatch")->GetGameObject()->GetComponent<Image>()->SetColor(Swatch(index));
-        t->Find("Caption/Label")->GetGameObject()->GetComponent<UI::Text>()->SetText("No. " + std::to_string(index + 1));
+        t->Find("Caption/Label")
+            ->GetGameObject()
+            ->GetComponent<UI::Text>()
+            ->SetText("No. " + std::to_string(index + 1));
         return item;
     });
 }

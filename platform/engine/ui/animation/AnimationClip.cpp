@@ -25,8 +25,10 @@ struct PropertyAccess {
                 Vector2 p = rt ? rt->AnchoredPosition() : Vector2{t->LocalPosition().x, t->LocalPosition().y};
                 return {p.x, p.y, 0, 0};
             }
-            case AnimatedProperty::LocalScale: return {t->LocalScale().x, t->LocalScale().y, 0, 0};
-            case AnimatedProperty::Rotation: return {t->LocalRotation(), 0, 0, 0};
+            case AnimatedProperty::LocalScale:
+                return {t->LocalScale().x, t->LocalScale().y, 0, 0};
+            case AnimatedProperty::Rotation:
+                return {t->LocalRotation(), 0, 0, 0};
             case AnimatedProperty::SizeDelta: {
                 Vector2 s = rt ? rt->SizeDelta() : Vector2{};
                 return {s.x, s.y, 0, 0};
@@ -57,8 +59,12 @@ struct PropertyAccess {
                     t->SetLocalPosition({v.x, v.y, t->LocalPosition().z});
                 }
                 break;
-            case AnimatedProperty::LocalScale: t->SetLocalScale({v.x, v.y, t->LocalScale().z}); break;
-            case AnimatedProperty::Rotation: t->SetLocalRotation(v.x); break;
+            case AnimatedProperty::LocalScale:
+                t->SetLocalScale({v.x, v.y, t->LocalScale().z});
+                break;
+            case AnimatedProperty::Rotation:
+                t->SetLocalRotation(v.x);
+                break;
             case AnimatedProperty::SizeDelta:
                 if (rt) rt->SetSizeDelta({v.x, v.y});
                 break;
@@ -92,21 +98,22 @@ AnimationClip& AnimationClip::Add(AnimationTrack track) {
 
 AnimationClip& AnimationClip::Move(std::string path, std::optional<Vector2> from, Vector2 to, float start,
                                    float duration, Platform::Ease ease) {
-    AnimationTrack t{std::move(path), AnimatedProperty::AnchoredPosition, std::nullopt, {to.x, to.y, 0, 0},
-                     start, duration, ease};
+    AnimationTrack t{
+        std::move(path), AnimatedProperty::AnchoredPosition, std::nullopt, {to.x, to.y, 0, 0}, start, duration, ease};
     if (from) t.from = Vector4{from->x, from->y, 0, 0};
     return Add(std::move(t));
 }
 
-AnimationClip& AnimationClip::Scale(std::string path, std::optional<float> from, float to, float start,
-                                    float duration, Platform::Ease ease) {
-    AnimationTrack t{std::move(path), AnimatedProperty::LocalScale, std::nullopt, {to, to, 0, 0}, start, duration, ease};
+AnimationClip& AnimationClip::Scale(std::string path, std::optional<float> from, float to, float start, float duration,
+                                    Platform::Ease ease) {
+    AnimationTrack t{
+        std::move(path), AnimatedProperty::LocalScale, std::nullopt, {to, to, 0, 0}, start, duration, ease};
     if (from) t.from = Vector4{*from, *from, 0, 0};
     return Add(std::move(t));
 }
 
-AnimationClip& AnimationClip::Fade(std::string path, std::optional<float> from, float to, float start,
-                                   float duration, Platform::Ease ease) {
+AnimationClip& AnimationClip::Fade(std::string path, std::optional<float> from, float to, float start, float duration,
+                                   Platform::Ease ease) {
     AnimationTrack t{std::move(path), AnimatedProperty::GroupAlpha, std::nullopt, {to, 0, 0, 0}, start, duration, ease};
     if (from) t.from = Vector4{*from, 0, 0, 0};
     return Add(std::move(t));

@@ -82,7 +82,9 @@ void Animator::Stop(bool complete) {
     _sequence.reset();
 }
 
-bool Animator::IsPlaying() const { return _sequence && _sequence->IsActive(); }
+bool Animator::IsPlaying() const {
+    return _sequence && _sequence->IsActive();
+}
 
 float Animator::CurrentTime() const {
     if (!_sequence) return _current ? _current->Length() : 0.0f;
@@ -96,8 +98,12 @@ void Animator::OnEnable() {
     }
 }
 
-void Animator::OnDisable() { Stop(false); }
+void Animator::OnDisable() {
+    Stop(false);
+}
 
-void Animator::OnDestroy() { Stop(false); }
+void Animator::OnDestroy() {
+    Stop(false);
+}
 
 }  // namespace Engine::UI

@@ -15,14 +15,18 @@ std::vector<BaseRaycaster*>& Registry() {
 
 }  // namespace
 
-const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return Registry(); }
+const std::vector<BaseRaycaster*>& BaseRaycaster::All() {
+    return Registry();
+}
 
 void BaseRaycaster::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void BaseRaycaster::OnDisable() { std::erase(Registry(), this); }
+void BaseRaycaster::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 std::vector<RaycastResult> BaseRaycaster::RaycastAll(Vector2 screenPoint) {
     std::vector<RaycastResult> results;

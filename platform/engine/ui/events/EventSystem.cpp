@@ -51,7 +51,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
     std::vector<RaycastResult> unique;
     unique.reserve(results.size());
     for (auto& r : results)
-        if (std::none_of(unique.begin(), unique.end(), [&](const RaycastResult& u) { return u.gameObject == r.gameObject; }))
+        if (std::none_of(unique.begin(), unique.end(),
+                         [&](const RaycastResult& u) { return u.gameObject == r.gameObject; }))
             unique.push_back(r);
     return unique;
 }
@@ -228,6 +229,8 @@ void EventSystem::ReleaseAll() {
     _pointers.clear();
 }
 
-void EventSystem::Reset() { _pointers.clear(); }
+void EventSystem::Reset() {
+    _pointers.clear();
+}
 
 }  // namespace Engine::UI

@@ -7,6 +7,8 @@ void Button::Press() {
     EventOnClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 }  // namespace Engine::UI

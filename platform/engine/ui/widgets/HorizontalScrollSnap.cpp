@@ -221,7 +221,9 @@ void HorizontalScrollSnap::Step(float dt) {
     SetContentX(next);
 }
 
-void HorizontalScrollSnap::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void HorizontalScrollSnap::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
 void HorizontalScrollSnap::OnDisable() {
     _dragging = false;

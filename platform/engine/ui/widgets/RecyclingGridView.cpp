@@ -33,7 +33,9 @@ GameObject* RecyclingGridView::ItemTemplate(const std::string& name) const {
     return it == _templates.end() ? nullptr : it->second.original.Get();
 }
 
-ScrollView* RecyclingGridView::Scroll() const { return GetComponent<ScrollView>(); }
+ScrollView* RecyclingGridView::Scroll() const {
+    return GetComponent<ScrollView>();
+}
 
 RectTransform* RecyclingGridView::Content() const {
     ScrollView* scroll = Scroll();
@@ -66,7 +68,8 @@ void RecyclingGridView::UpdateContentSize() {
     if (!content) return;
     int rows = RowCount();
     float height = _settings.paddingTop + _settings.paddingBottom;
-    if (rows > 0) height += static_cast<float>(rows) * _settings.itemSize.y + static_cast<float>(rows - 1) * _settings.spacing.y;
+    if (rows > 0)
+        height += static_cast<float>(rows) * _settings.itemSize.y + static_cast<float>(rows - 1) * _settings.spacing.y;
     // Anchored to the top of the viewport, as wide as it.
     content->SetAnchors({0, 1}, {1, 1});
     content->SetPivot({0.5f, 1});
@@ -218,10 +221,14 @@ void RecyclingGridView::Refresh(bool force) {
     }
 }
 
-void RecyclingGridView::OnEnable() { _dirty = true; }
+void RecyclingGridView::OnEnable() {
+    _dirty = true;
+}
 
 void RecyclingGridView::OnDisable() {}
 
-void RecyclingGridView::LateUpdate() { Refresh(false); }
+void RecyclingGridView::LateUpdate() {
+    Refresh(false);
+}
 
 }  // namespace Engine::UI

@@ -257,9 +257,13 @@ void ScrollView::NotifyIfMoved() {
     EventOnValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollView::LateUpdate() { Step(Time::unscaledDeltaTime()); }
+void ScrollView::LateUpdate() {
+    Step(Time::unscaledDeltaTime());
+}
 
-void ScrollView::OnEnable() { _hasPrevious = false; }
+void ScrollView::OnEnable() {
+    _hasPrevious = false;
+}
 
 void ScrollView::OnDisable() {
     _dragging = false;

@@ -18,7 +18,9 @@ Selectable::Selectable(const Selectable& other)
       _baseCaptured(other._baseCaptured),
       _interactable(other._interactable) {}
 
-void Selectable::OnCloned(const CloneMap& map) { _targetGraphic = map.Remap(_targetGraphic); }
+void Selectable::OnCloned(const CloneMap& map) {
+    _targetGraphic = map.Remap(_targetGraphic);
+}
 
 void Selectable::Awake() {
     if (!_targetGraphic) _targetGraphic = GetComponent<Graphic>();
@@ -78,10 +80,18 @@ Selectable::State Selectable::CurrentState() const {
 Color Selectable::TintFor(State state) const {
     Color c = _colors.normalColor;
     switch (state) {
-        case State::Normal: c = _colors.normalColor; break;
-        case State::Highlighted: c = _colors.highlightedColor; break;
-        case State::Pressed: c = _colors.pressedColor; break;
-        case State::Disabled: c = _colors.disabledColor; break;
+        case State::Normal:
+            c = _colors.normalColor;
+            break;
+        case State::Highlighted:
+            c = _colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = _colors.pressedColor;
+            break;
+        case State::Disabled:
+            c = _colors.disabledColor;
+            break;
     }
     return c * _colors.colorMultiplier;
 }
@@ -114,7 +124,9 @@ void Selectable::Update() {
     if (Graphic* g = _targetGraphic.Get()) g->SetColor(_baseColor * _tint);
 }
 
-void Selectable::OnEnable() { ApplyState(true); }
+void Selectable::OnEnable() {
+    ApplyState(true);
+}
 
 void Selectable::OnDisable() {
     _hovered = false;

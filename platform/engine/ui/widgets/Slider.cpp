@@ -64,7 +64,9 @@ float Slider::NormalizedValue() const {
     return Mathf::InverseLerp(_minValue, _maxValue, _value);
 }
 
-void Slider::SetNormalizedValue(float value) { SetValue(Mathf::Lerp(_minValue, _maxValue, value)); }
+void Slider::SetNormalizedValue(float value) {
+    SetValue(Mathf::Lerp(_minValue, _maxValue, value));
+}
 
 void Slider::SetFillRect(RectTransform* rect) {
     _fillRect = rect;
@@ -121,7 +123,9 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
     UpdateFromPointer(eventData);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
 
 void Slider::OnDrag(PointerEventData& eventData) {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;

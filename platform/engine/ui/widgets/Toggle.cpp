@@ -6,7 +6,9 @@
 
 namespace Engine::UI {
 
-bool ToggleGroup::AnyTogglesOn() const { return ActiveToggle() != nullptr; }
+bool ToggleGroup::AnyTogglesOn() const {
+    return ActiveToggle() != nullptr;
+}
 
 Toggle* ToggleGroup::ActiveToggle() const {
     for (Toggle* t : _toggles)
@@ -18,7 +20,9 @@ void ToggleGroup::Register(Toggle* toggle) {
     if (std::find(_toggles.begin(), _toggles.end(), toggle) == _toggles.end()) _toggles.push_back(toggle);
 }
 
-void ToggleGroup::Unregister(Toggle* toggle) { std::erase(_toggles, toggle); }
+void ToggleGroup::Unregister(Toggle* toggle) {
+    std::erase(_toggles, toggle);
+}
 
 void ToggleGroup::NotifyOn(Toggle* toggle) {
     // Copy: switching one off may reach back into the group.
@@ -59,7 +63,8 @@ void Toggle::Set(bool value, bool notify) {
     if (_isOn == value) return;
     ToggleGroup* group = _group.Get();
     // The last one on in a group that needs one stays on.
-    if (!value && group && !group->AllowSwitchOff() && group->ActiveToggle() == this && notify && IsActiveAndEnabled()) {
+    if (!value && group && !group->AllowSwitchOff() && group->ActiveToggle() == this && notify &&
+        IsActiveAndEnabled()) {
         bool otherOn = false;
         for (Toggle* t : group->Toggles()) otherOn = otherOn || (t != this && t->IsOn());
         if (!otherOn) return;
