@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "storage/AtomicFile.h"
 #include "storage/binaryjson/BinaryValue.h"
 
 namespace MetaEngine::StorageData {
@@ -15,7 +14,8 @@ thread_local std::vector<const FilePrefs*> tDraining;
 
 }  // namespace
 
-FilePrefs::FilePrefs(std::string path) : _path(std::move(path)) {}
+FilePrefs::FilePrefs(std::string path, std::shared_ptr<IFileStore> files)
+    : _path(std::move(path)), _files(std::move(files)) {}
 
 bool FilePrefs::Exits() {
     {
@@ -24,7 +24,7 @@ bool FilePrefs::Exits() {
         if (_pendingDeletes > 0) return false;
     }
     std::string error;
-    bool exists = AtomicFile::Exists(_path, error);
+    bool exists = _files->Exists(_path, error);
     if (!error.empty()) Engine::Log::Error("[FilePrefs] " + error);
     return exists;
 }
@@ -51,10 +51,8 @@ std::optional<StoredValue> FilePrefs::ReadStored(const TypeInfo& type) {
         std::lock_guard lock(_sync);
         pending = _queue.Count() != 0;
     }
-    if (pending && !IsDrainingOnThisThread()) {
-        WaitForIdle();
-        if (auto answer = look()) return *answer;  // the run filled the cache
-    }
+    if (pending && !IsDrainingOnThisThread()) WaitForIdle();
+    if (auto answer = look()) return *answer;  // a run that ended meanwhile filled the cache
 
     auto bytes = Read();
     if (!bytes) return std::nullopt;
@@ -222,19 +220,19 @@ void FilePrefs::WriteInternal(FileAction<>&) {
     auto bytes = Serialize(value);
     if (!bytes) return;
     std::string error;
-    if (!AtomicFile::Replace(_path, *bytes, error)) Engine::Log::Error("[FilePrefs] " + error);
+    if (!_files->Replace(_path, *bytes, error)) Engine::Log::Error("[FilePrefs] " + error);
 }
 
 void FilePrefs::DeleteInternal(FileAction<>&) {
     std::string error;
-    if (!AtomicFile::Remove(_path, error)) Engine::Log::Error("[FilePrefs] " + error);
+    if (!_files->Remove(_path, error)) Engine::Log::Error("[FilePrefs] " + error);
     std::lock_guard lock(_cacheSync);
     --_pendingDeletes;
 }
 
 std::optional<std::vector<std::uint8_t>> FilePrefs::Read() {
     std::string error;
-    auto bytes = AtomicFile::ReadAll(_path, error);
+    auto bytes = _files->ReadAll(_path, error);
     if (!error.empty()) Engine::Log::Error("[FilePrefs] " + error);
     return bytes;
 }

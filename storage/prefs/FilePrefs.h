@@ -11,6 +11,7 @@
 
 #include "platform/engine/core/Log.h"
 #include "storage/prefs/FileAction.h"
+#include "storage/prefs/IFileStore.h"
 #include "storage/prefs/LinkedQueue.h"
 #include "storage/prefs/StoredValue.h"
 
@@ -25,7 +26,7 @@ namespace MetaEngine::StorageData {
 // never the other way round; _runSync is never held with another lock.
 class FilePrefs {
 public:
-    explicit FilePrefs(std::string path);
+    explicit FilePrefs(std::string path, std::shared_ptr<IFileStore> files = IFileStore::Disk());
     FilePrefs(const FilePrefs&) = delete;
     FilePrefs& operator=(const FilePrefs&) = delete;
 
@@ -90,6 +91,7 @@ private:
     void DeleteInternal(FileAction<>& action);
 
     const std::string _path;
+    const std::shared_ptr<IFileStore> _files;
 
     std::mutex _cacheSync;
     StoredValue _cache;

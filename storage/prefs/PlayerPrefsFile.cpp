@@ -53,8 +53,8 @@ std::string& PlayerPrefsFile::SubPath() {
     return subPath;
 }
 
-PlayerPrefsFile::PlayerPrefsFile(std::string storageDirectory)
-    : _originalStorageDirectory(TrimDirectory(std::move(storageDirectory))) {
+PlayerPrefsFile::PlayerPrefsFile(std::string storageDirectory, std::shared_ptr<IFileStore> files)
+    : _originalStorageDirectory(TrimDirectory(std::move(storageDirectory))), _files(std::move(files)) {
     std::string subPath;
     {
         std::lock_guard lock(SubPathSync());
@@ -110,7 +110,7 @@ std::shared_ptr<FilePrefs> PlayerPrefsFile::GetFile(std::string_view key) {
     std::lock_guard lock(_sync);
     std::string path = BuildPath(key);
     auto& file = _fileCache[path];
-    if (!file) file = std::make_shared<FilePrefs>(path);
+    if (!file) file = std::make_shared<FilePrefs>(path, _files);
     return file;
 }
 

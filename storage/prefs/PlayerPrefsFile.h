@@ -19,7 +19,7 @@ public:
     static constexpr std::string_view kFilePrefix = "prefs_";
     static constexpr std::string_view kFileExtension = ".bytes";
 
-    explicit PlayerPrefsFile(std::string storageDirectory);
+    explicit PlayerPrefsFile(std::string storageDirectory, std::shared_ptr<IFileStore> files = IFileStore::Disk());
 
     std::optional<StoredValue> GetStored(std::string_view key, const TypeInfo& type) override;
     bool Has(std::string_view key) override;
@@ -57,6 +57,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<FilePrefs>> _fileCache;
     std::string _originalStorageDirectory;
     std::string _storageDirectory;
+    std::shared_ptr<IFileStore> _files;
 };
 
 }  // namespace MetaEngine::StorageData
