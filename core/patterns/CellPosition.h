@@ -13,8 +13,12 @@ struct CellPosition {
 };
 
 // Cells are stored row by row, bottom row first: index = x + y * width.
-constexpr std::int32_t CellIndex(std::int32_t x, std::int32_t y, std::int32_t width) { return x + y * width; }
-constexpr std::int32_t CellIndex(CellPosition cell, std::int32_t width) { return cell.X + cell.Y * width; }
+constexpr std::int32_t CellIndex(std::int32_t x, std::int32_t y, std::int32_t width) {
+    return x + y * width;
+}
+constexpr std::int32_t CellIndex(CellPosition cell, std::int32_t width) {
+    return cell.X + cell.Y * width;
+}
 
 // The inverse of CellIndex; a grid without columns has no cells, so it answers (-1, -1).
 constexpr CellPosition CellOf(std::int32_t index, std::int32_t width) {

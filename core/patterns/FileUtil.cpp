@@ -51,7 +51,9 @@ bool CallHook(FileUtil::WriteStage stage, const std::string& target) {
     return !hook || hook(stage, target);
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -169,7 +171,8 @@ void FetchPicture(std::string url, std::string filePath, bool useCache, std::str
                   PictureCallback callback) {
     Platform::WebRequest::Initialize();
     Platform::WebRequest::Workers().Run([url = std::move(url), filePath = std::move(filePath), useCache,
-                                    fallbackUrl = std::move(fallbackUrl), callback = std::move(callback)]() mutable {
+                                         fallbackUrl = std::move(fallbackUrl),
+                                         callback = std::move(callback)]() mutable {
         auto response = Platform::WebRequest::Get(url);
         std::optional<Engine::Image> image;
         if (response.Succeeded()) {
@@ -223,9 +226,13 @@ void LoadCachedPicture(const std::string& folder, const std::string& contentId, 
 
 }  // namespace
 
-std::string FileUtil::PersistentDataPath() { return MetaEngine::StorageData::DataFolder::Resolve(); }
+std::string FileUtil::PersistentDataPath() {
+    return MetaEngine::StorageData::DataFolder::Resolve();
+}
 
-void FileUtil::SetPersistentDataPath(std::string path) { MetaEngine::StorageData::DataFolder::Set(path); }
+void FileUtil::SetPersistentDataPath(std::string path) {
+    MetaEngine::StorageData::DataFolder::Set(path);
+}
 
 std::string FileUtil::GetDirectoryPath(std::string_view directory) {
     return Normalized(fs::path(PersistentDataPath()) / fs::path(directory));
@@ -254,8 +261,7 @@ void FileUtil::LoadImageAsync(const std::string& contentId, ImageTypes type, Pic
 }
 
 void FileUtil::LoadCrossPromoAsync(const std::string& contentId, ImageTypes type, PictureCallback callback) {
-    LoadCachedPicture("CrossPromos", contentId, type, Platform::ContentStore::CrossPromoBaseUrl(),
-                      std::move(callback));
+    LoadCachedPicture("CrossPromos", contentId, type, Platform::ContentStore::CrossPromoBaseUrl(), std::move(callback));
 }
 
 void FileUtil::GetTextureAsync(std::string url, std::string filePath, bool useCache, PictureCallback callback) {

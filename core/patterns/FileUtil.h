@@ -132,8 +132,8 @@ private:
     static void WriteTextAsync(std::string path, std::string text, std::function<void()> callback);
     static ReadStatus ReadText(const std::string& path, std::string& text);
     // Reads on a worker; `continuation` runs there and returns what to run on the main thread.
-    static void ReadTextAsync(std::string path,
-                              std::function<std::function<void()>(const std::string& path, std::string text)> continuation);
+    static void ReadTextAsync(
+        std::string path, std::function<std::function<void()>(const std::string& path, std::string text)> continuation);
     static void LogUnreadableRecord(const std::string& path, const std::string& error);
 };
 

@@ -9,8 +9,10 @@ enum class ImageTypes { jpg = 0, png = 1 };
 
 constexpr std::string_view ImageTypeName(ImageTypes type) {
     switch (type) {
-        case ImageTypes::jpg: return "jpg";
-        case ImageTypes::png: return "png";
+        case ImageTypes::jpg:
+            return "jpg";
+        case ImageTypes::png:
+            return "png";
     }
     return "jpg";
 }

@@ -28,9 +28,7 @@ struct PatternData {
     // The colour id of cell (x, y); -1 also for a cell the record does not hold
     // (a damaged file may carry fewer entries than its size says).
     std::int32_t GetPixel(std::int32_t x, std::int32_t y) const;
-    std::int64_t CellCount() const {
-        return Width > 0 && Height > 0 ? static_cast<std::int64_t>(Width) * Height : 0;
-    }
+    std::int64_t CellCount() const { return Width > 0 && Height > 0 ? static_cast<std::int64_t>(Width) * Height : 0; }
 
     // Reads a picture pixel by pixel in cell-index order: alpha 0 gives -1,
     // any other pixel the index of its exact RGBA value, appended to the

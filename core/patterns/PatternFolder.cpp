@@ -7,7 +7,9 @@
 
 namespace PixelArtCore {
 
-std::string PatternFolder::Directory(std::int32_t patternId) { return "Patterns/" + std::to_string(patternId); }
+std::string PatternFolder::Directory(std::int32_t patternId) {
+    return "Patterns/" + std::to_string(patternId);
+}
 
 std::string PatternFolder::SourcePicturePath(std::int32_t patternId) {
     return FileUtil::GetFullPath(Directory(patternId), std::to_string(patternId), ".jpg");

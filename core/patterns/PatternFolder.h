@@ -9,7 +9,7 @@ namespace PixelArtCore {
 class PatternFolder {
 public:
     static constexpr const char* kDirectoryFormat = "Patterns/{0}";
-    static constexpr const char* kPreviewFileName = "PreviewQ";  // + ".png"
+    static constexpr const char* kPreviewFileName = "PreviewQ";   // + ".png"
     static constexpr const char* kCompleteFileName = "Complete";  // + ".jpg"
 
     // "Patterns/N", relative to the persistent data folder.

@@ -16,7 +16,8 @@ struct PatternMeta {
     std::int32_t Height = 0;
 
     PatternMeta() = default;
-    PatternMeta(std::int32_t id, std::int32_t width, std::int32_t height) : PatternId(id), Width(width), Height(height) {}
+    PatternMeta(std::int32_t id, std::int32_t width, std::int32_t height)
+        : PatternId(id), Width(width), Height(height) {}
 
     std::string ToJson() const;
     // Nothing for text that is not a JSON object (reason in `error`).

@@ -24,9 +24,7 @@ struct ProgressData {
 
     // The stitched colour of cell (x, y); -1 also for a cell the record does not hold.
     std::int32_t Map(std::int32_t x, std::int32_t y) const;
-    std::int64_t CellCount() const {
-        return Width > 0 && Height > 0 ? static_cast<std::int64_t>(Width) * Height : 0;
-    }
+    std::int64_t CellCount() const { return Width > 0 && Height > 0 ? static_cast<std::int64_t>(Width) * Height : 0; }
 
     std::string ToJson() const;
     static std::shared_ptr<ProgressData> FromJson(std::string_view text, std::string* error = nullptr);

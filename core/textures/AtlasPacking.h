@@ -69,8 +69,7 @@ public:
         for (std::size_t i = 0; i < atlases.size(); ++i) {
             AtlasSlot slot;
             slot.AtlasIndex = i;
-            if (TryPlace(atlases[i].PosX, atlases[i].PosY, atlases[i].MaxHeight, width, height, slot.Rect))
-                return slot;
+            if (TryPlace(atlases[i].PosX, atlases[i].PosY, atlases[i].MaxHeight, width, height, slot.Rect)) return slot;
         }
         atlases.push_back(makeAtlas(kTextureSize, width + kOffset, kOffset, height + kOffset));
         return AtlasSlot{atlases.size() - 1, {kOffset, kOffset, width, height}, true};
@@ -82,10 +81,10 @@ public:
         std::vector<AtlasSlot> slots;
         slots.reserve(sizes.size());
         for (auto [width, height] : sizes)
-            slots.push_back(Place(shelves, width, height, [](std::int32_t, std::int32_t x, std::int32_t y,
-                                                             std::int32_t maxHeight) {
-                return AtlasShelf{x, y, maxHeight};
-            }));
+            slots.push_back(
+                Place(shelves, width, height, [](std::int32_t, std::int32_t x, std::int32_t y, std::int32_t maxHeight) {
+                    return AtlasShelf{x, y, maxHeight};
+                }));
         return slots;
     }
 };

@@ -7,16 +7,19 @@
 
 namespace PixelArtCore {
 
-LayeredTexture::LayeredTexture(
-    std::function<std::shared_ptr<Engine::CompletionFlag>(std::function<void()>)> jobRunner)
+LayeredTexture::LayeredTexture(std::function<std::shared_ptr<Engine::CompletionFlag>(std::function<void()>)> jobRunner)
     : _jobRunner(std::move(jobRunner)) {
     if (!_jobRunner)
         _jobRunner = [](std::function<void()> job) { return Engine::TaskPool::Shared().Run(std::move(job)); };
 }
 
-LayeredTexture::~LayeredTexture() { Abandon(true); }
+LayeredTexture::~LayeredTexture() {
+    Abandon(true);
+}
 
-bool LayeredTexture::NumericComplete() const { return _job && _job->complete.load(std::memory_order_acquire); }
+bool LayeredTexture::NumericComplete() const {
+    return _job && _job->complete.load(std::memory_order_acquire);
+}
 
 void LayeredTexture::GetUpdate(std::shared_ptr<const PatternData> data) {
     if (_job) Abandon(false);

@@ -31,8 +31,8 @@ public:
         std::vector<Engine::Color> Colors;  // Width x Height, cell-index order
     };
 
-    explicit LayeredTexture(std::function<std::shared_ptr<Engine::CompletionFlag>(std::function<void()>)>
-                                jobRunner = {});
+    explicit LayeredTexture(
+        std::function<std::shared_ptr<Engine::CompletionFlag>(std::function<void()>)> jobRunner = {});
     ~LayeredTexture() override;
 
     // Builds for `data`, abandoning a pending build first. Starts now when the
@@ -56,8 +56,8 @@ protected:
     // An override must call this one: it ends the worker's use of the object.
     void OnDisable() override;
 
-    std::shared_ptr<const PatternData> patternData;    // the pattern being built for
-    std::vector<Engine::Color> _colors;                // the finished build's colours, during PostProceed
+    std::shared_ptr<const PatternData> patternData;     // the pattern being built for
+    std::vector<Engine::Color> _colors;                 // the finished build's colours, during PostProceed
     std::shared_ptr<Engine::CompletionFlag> imageTask;  // the running job
     bool _requiresUpdate = false;
 

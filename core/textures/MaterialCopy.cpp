@@ -8,9 +8,13 @@
 
 namespace PixelArtCore {
 
-void MaterialCopy::Awake() { CopyMaterial(); }
+void MaterialCopy::Awake() {
+    CopyMaterial();
+}
 
-void MaterialCopy::Start() { CopyMaterial(); }
+void MaterialCopy::Start() {
+    CopyMaterial();
+}
 
 void MaterialCopy::CopyMaterial() {
     if (_copied) return;

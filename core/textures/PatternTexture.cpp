@@ -21,11 +21,15 @@ PatternTexture::PatternTexture(ThumbnailFills::JobRunner jobRunner)
 
 PatternTexture::~PatternTexture() = default;
 
-void PatternTexture::OnEnable() { _fills.Enable(); }
+void PatternTexture::OnEnable() {
+    _fills.Enable();
+}
 
 // Job handles are let go and the fill routines stop; sprites and atlases stay,
 // and the unfinished fills start again at the next enable.
-void PatternTexture::OnDisable() { _fills.Disable(); }
+void PatternTexture::OnDisable() {
+    _fills.Disable();
+}
 
 std::shared_ptr<Engine::Sprite> PatternTexture::GetProgress(const PatternMeta& patternMeta,
                                                             std::shared_ptr<const PatternData> patternData,
@@ -41,8 +45,7 @@ std::shared_ptr<Engine::Sprite> PatternTexture::GetProgress(const PatternMeta& p
     return sprite;
 }
 
-std::shared_ptr<Engine::Sprite> PatternTexture::GetNewSprite(std::int32_t width, std::int32_t height,
-                                                             AtlasSlot& slot) {
+std::shared_ptr<Engine::Sprite> PatternTexture::GetNewSprite(std::int32_t width, std::int32_t height, AtlasSlot& slot) {
     slot = AtlasPacking::Place(_texturesList, width, height,
                                [](std::int32_t size, std::int32_t x, std::int32_t y, std::int32_t maxHeight) {
                                    return RuntimeAtlas(size, x, y, maxHeight);
@@ -59,8 +62,8 @@ void PatternTexture::WriteThumbnail(const ThumbnailRequest& request, const std::
     auto& texture = *_texturesList[request.Slot.AtlasIndex].Texture;
     const AtlasRect& r = request.Slot.Rect;
     const std::int32_t cellsPerRow = request.Pattern->Width;
-    const bool exact = cellsPerRow == r.Width && static_cast<std::int64_t>(colors.size()) ==
-                                                     static_cast<std::int64_t>(r.Width) * r.Height;
+    const bool exact = cellsPerRow == r.Width &&
+                       static_cast<std::int64_t>(colors.size()) == static_cast<std::int64_t>(r.Width) * r.Height;
     if (exact && texture.SetPixels(r.X, r.Y, r.Width, r.Height, colors.data())) {
         texture.Apply();
         return;

@@ -3,7 +3,9 @@
 namespace PixelArtCore {
 namespace {
 
-std::size_t CellCount(const PatternData& patternData) { return static_cast<std::size_t>(patternData.CellCount()); }
+std::size_t CellCount(const PatternData& patternData) {
+    return static_cast<std::size_t>(patternData.CellCount());
+}
 
 // A colour id outside the palette (a damaged record) shows as empty.
 bool InPalette(const PatternData& patternData, std::int32_t id) {

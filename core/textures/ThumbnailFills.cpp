@@ -8,11 +8,12 @@ namespace PixelArtCore {
 
 ThumbnailFills::ThumbnailFills(IThumbnailSink& sink, JobRunner runner, bool startEnabled)
     : _sink(sink), _runner(std::move(runner)), _enabled(startEnabled) {
-    if (!_runner)
-        _runner = [](std::function<void()> job) { return Engine::TaskPool::Shared().Run(std::move(job)); };
+    if (!_runner) _runner = [](std::function<void()> job) { return Engine::TaskPool::Shared().Run(std::move(job)); };
 }
 
-ThumbnailFills::~ThumbnailFills() { _routines.StopAll(); }
+ThumbnailFills::~ThumbnailFills() {
+    _routines.StopAll();
+}
 
 void ThumbnailFills::Compute(const ThumbnailRequest& request, std::vector<Engine::Color>& colors) {
     colors.clear();
@@ -55,7 +56,9 @@ void ThumbnailFills::ForgetJob(Fill& fill) {
     fill.result.reset();
 }
 
-void ThumbnailFills::StartFill(std::uint64_t key) { _routines.Start(FillRoutine(key)); }
+void ThumbnailFills::StartFill(std::uint64_t key) {
+    _routines.Start(FillRoutine(key));
+}
 
 Engine::Routine ThumbnailFills::FillRoutine(std::uint64_t key) {
     co_await Engine::WaitWhile([this] { return _textureComplete > kMaxThreads; });

@@ -38,7 +38,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::size_t n = size * count;
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
         transfer->statusLine.assign(line);
     }
     return n;
@@ -63,11 +64,16 @@ void WebRequest::Initialize() {
 
 std::string_view WebRequestResultName(WebRequestResult result) {
     switch (result) {
-        case WebRequestResult::InProgress: return "InProgress";
-        case WebRequestResult::Success: return "Success";
-        case WebRequestResult::ConnectionError: return "ConnectionError";
-        case WebRequestResult::ProtocolError: return "ProtocolError";
-        case WebRequestResult::DataProcessingError: return "DataProcessingError";
+        case WebRequestResult::InProgress:
+            return "InProgress";
+        case WebRequestResult::Success:
+            return "Success";
+        case WebRequestResult::ConnectionError:
+            return "ConnectionError";
+        case WebRequestResult::ProtocolError:
+            return "ProtocolError";
+        case WebRequestResult::DataProcessingError:
+            return "DataProcessingError";
     }
     return "InProgress";
 }
@@ -136,8 +142,8 @@ WebResponse WebRequest::Get(const std::string& url, const WebRequestOptions& opt
     if (response.ResponseCode >= 400) {
         response.Bytes.clear();
         response.Result = WebRequestResult::ProtocolError;
-        response.Error = transfer.statusLine.empty() ? "HTTP/1.1 " + std::to_string(response.ResponseCode)
-                                                     : transfer.statusLine;
+        response.Error =
+            transfer.statusLine.empty() ? "HTTP/1.1 " + std::to_string(response.ResponseCode) : transfer.statusLine;
         return response;
     }
     response.Result = WebRequestResult::Success;

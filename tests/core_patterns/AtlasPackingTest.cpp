@@ -55,8 +55,9 @@ TEST(AtlasPacking, ShelfStateKeepsItsAsymmetries) {
     };
     std::vector<AtlasShelf> atlases;
     for (const auto& s : steps) {
-        AtlasPacking::Place(atlases, s.width, s.height,
-                            [](int, int x, int y, int maxHeight) { return AtlasShelf{x, y, maxHeight}; });
+        AtlasPacking::Place(atlases, s.width, s.height, [](int, int x, int y, int maxHeight) {
+            return AtlasShelf{x, y, maxHeight};
+        });
         ASSERT_EQ(atlases.size(), 1u);
         EXPECT_EQ(atlases[0].PosX, s.posX) << s.width << "x" << s.height;
         EXPECT_EQ(atlases[0].PosY, s.posY) << s.width << "x" << s.height;
@@ -72,10 +73,10 @@ TEST(AtlasPacking, BoundariesAreStrict) {
         AtlasRect rect;
     };
     const Case cases[] = {
-        {{102, 2, 12}, 405, 10, true, {104, 4, 405, 10}},   // 102 + 405 + 4 = 511 < 512: same row
-        {{102, 2, 12}, 406, 10, true, {2, 16, 406, 10}},    // = 512: a new row
-        {{102, 2, 12}, 10, 505, true, {104, 4, 10, 505}},   // 2 + 505 + 4 = 511 < 512
-        {{102, 2, 12}, 10, 506, false, {}},                 // = 512: does not fit
+        {{102, 2, 12}, 405, 10, true, {104, 4, 405, 10}},    // 102 + 405 + 4 = 511 < 512: same row
+        {{102, 2, 12}, 406, 10, true, {2, 16, 406, 10}},     // = 512: a new row
+        {{102, 2, 12}, 10, 505, true, {104, 4, 10, 505}},    // 2 + 505 + 4 = 511 < 512
+        {{102, 2, 12}, 10, 506, false, {}},                  // = 512: does not fit
         {{500, 100, 12}, 10, 395, true, {2, 114, 10, 395}},  // new row: 100 + 12 + 395 + 4 = 511
         {{500, 100, 12}, 10, 396, false, {}},                // = 512
     };

@@ -49,9 +49,8 @@ protected:
 
 TEST_F(FileUtilTest, RelativeAndAbsoluteDirectoriesNameTheSameFile) {
     const std::string expected = (fs::path(Data()) / "Patterns" / "7" / "Meta.json").string();
-    for (const std::string& directory :
-         {std::string("Patterns/7"), std::string("Patterns/7/"), Data() + "/Patterns/7/", Data() + "/Patterns/7",
-          Data() + "//Patterns/./7/"}) {
+    for (const std::string& directory : {std::string("Patterns/7"), std::string("Patterns/7/"), Data() + "/Patterns/7/",
+                                         Data() + "/Patterns/7", Data() + "//Patterns/./7/"}) {
         EXPECT_EQ(FileUtil::GetFullPath(directory, "Meta", ".json"), expected) << directory;
     }
     EXPECT_EQ(FileUtil::GetDirectoryPath("Patterns/7"), (fs::path(Data()) / "Patterns" / "7").string());
@@ -184,8 +183,8 @@ TEST_F(FileUtilTest, ClearingAPatternKeepsItsPicturesAndFolder) {
         const char* file;
         bool stays;
     };
-    const Case cases[] = {{"Meta.json", false},  {"Data.json", false}, {"Progress.json", false},
-                          {"PreviewQ.png", false}, {"12.jpg", true},   {"Complete.jpg", true}};
+    const Case cases[] = {{"Meta.json", false},    {"Data.json", false}, {"Progress.json", false},
+                          {"PreviewQ.png", false}, {"12.jpg", true},     {"Complete.jpg", true}};
     for (const auto& c : cases) EXPECT_EQ(fs::exists(Data() + "/Patterns/12/" + c.file), c.stays) << c.file;
     EXPECT_FALSE(PatternFolder::IsStarted(id));
     PatternFolder::Clear(id);  // clearing again is harmless

@@ -62,8 +62,8 @@ protected:
     static std::shared_ptr<PatternData> Pattern(int width, int height) {
         std::vector<int> pixels(static_cast<std::size_t>(width * height));
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 3 == 2 ? -1 : static_cast<int>(i % 3);
-        return std::make_shared<PatternData>(pixels, std::vector<Color32>{{0, 0, 0, 255}, {255, 255, 255, 255}},
-                                             width, height);
+        return std::make_shared<PatternData>(pixels, std::vector<Color32>{{0, 0, 0, 255}, {255, 255, 255, 255}}, width,
+                                             height);
     }
 
     HeldJobs _jobs;
@@ -116,7 +116,8 @@ TEST_F(TextureComponentsTest, ProgressThumbnailShowsStitchesAndCutOffFillsFinish
     progress->Pixels = {1, -1, -1, 0};  // cell 0 stitched wrong (white on a black cell)
 
     std::vector<std::shared_ptr<Engine::Sprite>> sprites;
-    for (int id = 1; id <= 5; ++id) sprites.push_back(thumbnails->GetProgress(PatternMeta(id, 2, 2), pattern, progress));
+    for (int id = 1; id <= 5; ++id)
+        sprites.push_back(thumbnails->GetProgress(PatternMeta(id, 2, 2), pattern, progress));
     EXPECT_EQ(_jobs.Started(), 4u);
 
     object->SetActive(false);
@@ -153,10 +154,10 @@ TEST_F(TextureComponentsTest, OversizedOrMismatchedRecordsStayInsideTheAtlas) {
     EXPECT_EQ(texture.GetPixel32(510, 2), (Color32{255, 255, 255, 255}));
     EXPECT_EQ(texture.GetPixel32(2, 2), (Color32{128, 128, 128, 255}));
     // The other gets a 3 x 3 sprite in a new row (y 9): the data's cells are read by its own width.
-    EXPECT_EQ(texture.GetPixel32(2, 9), (Color32{128, 128, 128, 255}));    // cell 0
-    EXPECT_EQ(texture.GetPixel32(3, 9), (Color32{255, 255, 255, 255}));    // cell 1
-    EXPECT_EQ(texture.GetPixel32(3, 10), (Color32{128, 128, 128, 255}));   // cell 6 = (1, 1)
-    EXPECT_EQ(texture.GetPixel32(5, 9), (Color32{0, 0, 0, 0}));            // outside the sprite
+    EXPECT_EQ(texture.GetPixel32(2, 9), (Color32{128, 128, 128, 255}));   // cell 0
+    EXPECT_EQ(texture.GetPixel32(3, 9), (Color32{255, 255, 255, 255}));   // cell 1
+    EXPECT_EQ(texture.GetPixel32(3, 10), (Color32{128, 128, 128, 255}));  // cell 6 = (1, 1)
+    EXPECT_EQ(texture.GetPixel32(5, 9), (Color32{0, 0, 0, 0}));           // outside the sprite
     EXPECT_EQ(thumbnails->UnfinishedFills(), 0u);
 }
 

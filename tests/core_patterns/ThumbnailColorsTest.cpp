@@ -25,16 +25,14 @@ float ExpectedGrey(Color32 c) {
 TEST(ThumbnailColors, GreyOfEachPaletteColour) {
     struct Case {
         Color32 color;
-        float grey;       // < 0: only the step-by-step value is checked
+        float grey;         // < 0: only the step-by-step value is checked
         std::uint8_t byte;  // what the image stores
     };
     const Case cases[] = {
-        {{0, 0, 0, 255}, 0.5f, 128},       // black is mid-grey
+        {{0, 0, 0, 255}, 0.5f, 128},        // black is mid-grey
         {{255, 255, 255, 255}, 1.0f, 255},  // white is white
-        {{255, 0, 0, 255}, 0.605f, 154},
-        {{0, 255, 0, 255}, 0.86f, 219},
-        {{0, 0, 255, 255}, 0.535f, 136},
-        {{10, 200, 30, 0}, -1, 0},  // the palette's alpha plays no part
+        {{255, 0, 0, 255}, 0.605f, 154},   {{0, 255, 0, 255}, 0.86f, 219},
+        {{0, 0, 255, 255}, 0.535f, 136},   {{10, 200, 30, 0}, -1, 0},  // the palette's alpha plays no part
     };
     for (const auto& c : cases) {
         float grey = ThumbnailColors::Grey(c.color);

@@ -68,8 +68,8 @@ protected:
         return request;
     }
 
-    std::shared_ptr<PatternData> _pattern =
-        std::make_shared<PatternData>(std::vector<int>{0, -1}, std::vector<Engine::Color32>{{255, 255, 255, 255}}, 2, 1);
+    std::shared_ptr<PatternData> _pattern = std::make_shared<PatternData>(
+        std::vector<int>{0, -1}, std::vector<Engine::Color32>{{255, 255, 255, 255}}, 2, 1);
     std::shared_ptr<ProgressData> _progress = std::make_shared<ProgressData>(2, 1);
     HeldJobs _jobs;
     RecordingSink _sink;

@@ -37,22 +37,21 @@ int RunAtlas(const std::vector<std::string>& args) {
     constexpr int kFits = PixelArtCore::AtlasPacking::kTextureSize - PixelArtCore::AtlasPacking::kOffset;
     for (const auto& [w, h] : sizes)
         if (w > kFits || h > kFits)
-            std::cerr << "quiltora-tool atlas: note: " << w << "x" << h << " is larger than an atlas holds ("
-                      << kFits << " per side); it is placed by the rules all the same\n";
+            std::cerr << "quiltora-tool atlas: note: " << w << "x" << h << " is larger than an atlas holds (" << kFits
+                      << " per side); it is placed by the rules all the same\n";
     for (const auto& slot : PixelArtCore::AtlasPacking::Layout(sizes))
         std::cout << slot.AtlasIndex << " " << slot.Rect.X << " " << slot.Rect.Y << " " << slot.Rect.Width << " "
                   << slot.Rect.Height << "\n";
     return 0;
 }
 
-Tool::Registration registration(
-    {"atlas", "print where thumbnails go in the thumbnail atlases",
-     "usage: quiltora-tool atlas WxH [WxH ...]\n\n"
-     "Places thumbnails of the given sizes, in order, into 512 x 512 atlases the way\n"
-     "the lobby does and prints one line per thumbnail:\n\n"
-     "  atlas x y w h\n\n"
-     "atlas is the atlas index in creation order (from 0); x, y, w, h the thumbnail's\n"
-     "rectangle in atlas pixels, origin at the bottom-left corner.\n",
-     &RunAtlas});
+Tool::Registration registration({"atlas", "print where thumbnails go in the thumbnail atlases",
+                                 "usage: quiltora-tool atlas WxH [WxH ...]\n\n"
+                                 "Places thumbnails of the given sizes, in order, into 512 x 512 atlases the way\n"
+                                 "the lobby does and prints one line per thumbnail:\n\n"
+                                 "  atlas x y w h\n\n"
+                                 "atlas is the atlas index in creation order (from 0); x, y, w, h the thumbnail's\n"
+                                 "rectangle in atlas pixels, origin at the bottom-left corner.\n",
+                                 &RunAtlas});
 
 }  // namespace
