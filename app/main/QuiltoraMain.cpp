@@ -1,25 +1,39 @@
 #include <cstdio>
+#include <string>
 
-#include "platform/engine/core/Log.h"
-#include "platform/engine/core/PlayerLoop.h"
-#include "platform/engine/core/Time.h"
+#include "platform/engine/app/AppShell.h"
+#include "platform/engine/app/EngineDemo.h"
+#include "platform/engine/scenes/SceneManager.h"
+#include "platform/engine/ui/FontLibrary.h"
 
-// Until the game and the engine's window exist: a few headless frames of the frame loop.
-int main() {
-    auto loop = Engine::PlayerLoop::GetDefaultPlayerLoop();
-    int frames = 0;
-    for (auto& phase : loop.subSystemList) {
-        if (phase.type == typeid(Engine::PlayerLoopPhase::Update)) {
-            Engine::PlayerLoopSystem step;
-            step.updateDelegate = [&frames] { ++frames; };
-            phase.subSystemList.push_back(step);
-        }
+// Until the game's scenes exist, the program shows the engine's demo scene.
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = Engine::AppShell::ParseArguments(argc, argv, error);
+    if (!options) {
+        bool help = error.rfind("usage:", 0) == 0;
+        std::fprintf(help ? stdout : stderr, "%s%s", help ? "" : "quiltora: ", error.c_str());
+        if (!help) std::fprintf(stderr, "\n%s", Engine::AppShell::Usage(argv[0]).c_str());
+        return help ? 0 : 2;
     }
-    Engine::PlayerLoop::SetPlayerLoop(loop);
-    for (int i = 0; i < 3; ++i) {
-        Engine::Time::BeginFrame();
-        Engine::PlayerLoop::RunFrame();
+    if (!options->extra.empty()) {
+        std::fprintf(stderr, "quiltora: unknown argument '%s'\n%s", options->extra.front().c_str(),
+                     Engine::AppShell::Usage(argv[0]).c_str());
+        return 2;
     }
-    std::printf("Quiltora: ran %d headless frames of the frame loop\n", frames);
-    return 0;
+
+    Engine::AppShell shell(*options);
+    if (!shell.Start(error)) {
+        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        return 1;
+    }
+    if (!Engine::UI::FontLibrary::CheckInstalled(&error)) {
+        std::fprintf(stderr, "quiltora: %s; run scripts/setup.sh to install it\n", error.c_str());
+    }
+
+    Engine::SceneManager::AddToBuild(0, "Demo", [](Engine::Scene& scene) {
+        Engine::EngineDemo::Build(scene, {"Quiltora", "a calm sampler of the engine"});
+    });
+    Engine::SceneManager::LoadSceneImmediate(0);
+    return shell.Run();
 }

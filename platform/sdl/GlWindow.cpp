@@ -17,6 +17,11 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     // GL ES through EGL, also under X11.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    // The GL driver (and with it SDL's video) stays loaded until the process
+    // ends: unloading Mesa drops allocations it never frees, which leak
+    // checkers then report.
+    static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverPinned;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -63,7 +68,7 @@ GlWindow::~GlWindow() {
         SDL_GL_DeleteContext(_context);
     }
     if (_window) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up with the pinned driver until the process ends.
 }
 
 void GlWindow::RefreshSize() {

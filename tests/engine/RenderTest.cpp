@@ -132,22 +132,23 @@ TEST_F(RenderTest, CanvasGroupAlphaMultipliesAndNestedGroupsCompound) {
 }
 
 TEST_F(RenderTest, TextDrawsCrispGlyphsInsideItsRectangle) {
-    GameObject* root = Box("Root", nullptr, {200, 60});
+    GameObject* root = Box("Root", nullptr, {260, 60});
     Fill(root, {255, 255, 255, 255});
-    GameObject* label = Box("Label", root->GetTransform(), {200, 60});
+    GameObject* label = Box("Label", root->GetTransform(), {260, 60});
     auto* text = label->AddComponent<UI::Text>();
     text->SetFontSize(40);
     text->SetColor({0, 0, 0, 1});
     text->SetAlignment(UI::TextAnchor::MiddleCenter);
-    text->SetText("Hi <b>there</b>");
+    text->SetText("Hi <b>there</b> <color=#FF0000>red</color>");
 
-    auto picture = Renderer::RenderToImage(root->GetRectTransform(), 200, 60);
+    auto picture = Renderer::RenderToImage(root->GetRectTransform(), 260, 60);
     ASSERT_TRUE(picture);
-    int dark = 0, black = 0, minX = 200, maxX = -1;
+    int dark = 0, black = 0, red = 0, minX = 260, maxX = -1;
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 200; ++x) {
+        for (int x = 0; x < 260; ++x) {
             Color32 c = picture->At(x, y);
-            if (c.r < 128) {
+            if (c.r > 240 && c.g < 15 && c.b < 15) ++red;  // a tag colour replaces the text colour
+            if (c.r < 128 || (c.g < 128 && c.r > 128)) {
                 ++dark;
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
@@ -156,8 +157,9 @@ TEST_F(RenderTest, TextDrawsCrispGlyphsInsideItsRectangle) {
         }
     EXPECT_GT(dark, 400) << "glyphs are drawn";
     EXPECT_GT(black, 150) << "stems are solid, not blurred";
+    EXPECT_GT(red, 40) << "the colour run is drawn in its own colour";
     // Centred: about as much room on the left as on the right.
-    EXPECT_NEAR(minX, 199 - maxX, 4);
+    EXPECT_NEAR(minX, 259 - maxX, 4);
     EXPECT_EQ(text->LastLayout().lines.size(), 1u);
 }
 

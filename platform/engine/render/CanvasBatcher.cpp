@@ -205,8 +205,12 @@ void CanvasBatcher::Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, float 
         out->y = a10 * v.position.x + a11 * v.position.y + a13 + snapY;
         out->u = v.uv.x;
         out->v = v.uv.y;
-        out->rgba = Pack(Channel(v.color.r, color.r), Channel(v.color.g, color.g), Channel(v.color.b, color.b),
-                         Channel(v.color.a, color.a));
+        if (v.ownColor) {
+            out->rgba = Pack(v.color.r, v.color.g, v.color.b, Channel(v.color.a, color.a));
+        } else {
+            out->rgba = Pack(Channel(v.color.r, color.r), Channel(v.color.g, color.g), Channel(v.color.b, color.b),
+                             Channel(v.color.a, color.a));
+        }
         out->glyph = v.glyph;
         out->localX = v.local.x;
         out->localY = v.local.y;

@@ -369,7 +369,7 @@ TextLayoutResult TextGenerator::Generate(std::string_view text, const Font& font
                     Vector4 uv{entry->x / size, entry->y / size, (entry->x + entry->width) / size,
                                (entry->y + entry->height) / size};
                     Color32 color = c.hasColor ? c.color : Color32{255, 255, 255, 255};
-                    out.AddRect(quad, uv, color, rect, 1.0f);
+                    out.AddRect(quad, uv, color, rect, 1.0f, c.hasColor);
                 }
             }
             x += m.advance[k];
