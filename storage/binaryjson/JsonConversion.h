@@ -14,15 +14,17 @@ public:
     explicit JsonConversionError(const std::string& message) : std::runtime_error(message) {}
 };
 
+struct JsonOptions {
+    bool RejectUnknownFields = true;  // otherwise members without a field are ignored
+};
+
 // Converts described values to and from JSON with the same field
 // descriptions the byte encoding uses: objects by field name in declaration
 // order, lists as arrays, dictionaries as objects keyed by the key's text,
 // enumerations as their numbers, null as null.
 class JsonConversion {
 public:
-    struct Options {
-        bool RejectUnknownFields = true;  // otherwise members without a field are ignored
-    };
+    using Options = JsonOptions;
 
     static nlohmann::ordered_json ToJson(const TypeInfo& type, const void* value);
     // Fills `value` (a value of `type`) from `json`; throws JsonConversionError
