@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/storage/StorageTestSupport.h"
+#include "tests/support/LogCapture.h"  // TempDir
 
 namespace {
 
