@@ -26,8 +26,10 @@ Json ReadValue(ByteReader& buffer) {
     std::uint8_t tag = buffer.ReadByte();
     if (BinaryValue::IsNumber(tag)) return NumberJson(buffer.ReadNumber(tag), tag);
     switch (tag) {
-        case BinaryValue::STRING: return buffer.ReadString();
-        case BinaryValue::NULL_VALUE: return nullptr;
+        case BinaryValue::STRING:
+            return buffer.ReadString();
+        case BinaryValue::NULL_VALUE:
+            return nullptr;
         case BinaryValue::ENUM: {
             std::uint8_t inner = buffer.ReadByte();
             if (!BinaryValue::IsNumber(inner))
@@ -67,7 +69,8 @@ Json ReadValue(ByteReader& buffer) {
             }
             return object;
         }
-        default: throw BinaryJsonError("unknown tag " + std::to_string(tag) + " at byte " + std::to_string(at));
+        default:
+            throw BinaryJsonError("unknown tag " + std::to_string(tag) + " at byte " + std::to_string(at));
     }
 }
 

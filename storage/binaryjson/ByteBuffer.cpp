@@ -31,7 +31,9 @@ std::string_view ByteReader::ReadStringBytes() {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string ByteReader::ReadString() { return Utf8::Sanitize(ReadStringBytes()); }
+std::string ByteReader::ReadString() {
+    return Utf8::Sanitize(ReadStringBytes());
+}
 
 char16_t ByteReader::ReadChar() {
     Need(1, "a character");
@@ -39,7 +41,10 @@ char16_t ByteReader::ReadChar() {
     auto used = Utf8::DecodeCodeUnit(_bytes.data() + _position, Remaining(), unit);
     if (used == 0) {
         std::uint8_t lead = _bytes[_position];
-        std::size_t needed = lead < 0x80 ? 1 : (lead >= 0xC2 && lead <= 0xDF) ? 2 : (lead >= 0xE0 && lead <= 0xEF) ? 3 : 0;
+        std::size_t needed = lead < 0x80                      ? 1
+                             : (lead >= 0xC2 && lead <= 0xDF) ? 2
+                             : (lead >= 0xE0 && lead <= 0xEF) ? 3
+                                                              : 0;
         if (needed > Remaining()) Truncated("a character");
         throw BinaryJsonError("malformed character at byte " + std::to_string(_position));
     }
@@ -59,20 +64,34 @@ Decimal ByteReader::ReadDecimal() {
 
 Number ByteReader::ReadNumber(std::uint8_t tag) {
     switch (tag) {
-        case BinaryValue::BOOLEAN: return Number::OfBool(ReadByte() != 0);
-        case BinaryValue::BYTE: return Number::OfUnsigned(ReadByte());
-        case BinaryValue::SBYTE: return Number::OfSigned(static_cast<std::int8_t>(ReadByte()));
-        case BinaryValue::INT16: return Number::OfSigned(ReadLittleEndian<std::int16_t>());
-        case BinaryValue::UINT16: return Number::OfUnsigned(ReadLittleEndian<std::uint16_t>());
-        case BinaryValue::INT32: return Number::OfSigned(ReadLittleEndian<std::int32_t>());
-        case BinaryValue::UINT32: return Number::OfUnsigned(ReadLittleEndian<std::uint32_t>());
-        case BinaryValue::INT64: return Number::OfSigned(ReadLittleEndian<std::int64_t>());
-        case BinaryValue::UINT64: return Number::OfUnsigned(ReadLittleEndian<std::uint64_t>());
-        case BinaryValue::FLOAT: return Number::OfFloating(ReadLittleEndian<float>());
-        case BinaryValue::DECIMAL: return Number::OfDecimal(ReadDecimal());
-        case BinaryValue::CHAR: return Number::OfChar(ReadChar());
-        case BinaryValue::DOUBLE: return Number::OfFloating(ReadLittleEndian<double>());
-        default: throw BinaryJsonError("tag " + std::to_string(tag) + " is not a number");
+        case BinaryValue::BOOLEAN:
+            return Number::OfBool(ReadByte() != 0);
+        case BinaryValue::BYTE:
+            return Number::OfUnsigned(ReadByte());
+        case BinaryValue::SBYTE:
+            return Number::OfSigned(static_cast<std::int8_t>(ReadByte()));
+        case BinaryValue::INT16:
+            return Number::OfSigned(ReadLittleEndian<std::int16_t>());
+        case BinaryValue::UINT16:
+            return Number::OfUnsigned(ReadLittleEndian<std::uint16_t>());
+        case BinaryValue::INT32:
+            return Number::OfSigned(ReadLittleEndian<std::int32_t>());
+        case BinaryValue::UINT32:
+            return Number::OfUnsigned(ReadLittleEndian<std::uint32_t>());
+        case BinaryValue::INT64:
+            return Number::OfSigned(ReadLittleEndian<std::int64_t>());
+        case BinaryValue::UINT64:
+            return Number::OfUnsigned(ReadLittleEndian<std::uint64_t>());
+        case BinaryValue::FLOAT:
+            return Number::OfFloating(ReadLittleEndian<float>());
+        case BinaryValue::DECIMAL:
+            return Number::OfDecimal(ReadDecimal());
+        case BinaryValue::CHAR:
+            return Number::OfChar(ReadChar());
+        case BinaryValue::DOUBLE:
+            return Number::OfFloating(ReadLittleEndian<double>());
+        default:
+            throw BinaryJsonError("tag " + std::to_string(tag) + " is not a number");
     }
 }
 

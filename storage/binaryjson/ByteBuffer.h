@@ -31,8 +31,9 @@ public:
     }
     template <class T>
     void WriteLittleEndian(T value) {
-        using U = std::make_unsigned_t<std::conditional_t<
-            std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+        using U =
+            std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                    std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
         U bits;
         std::memcpy(&bits, &value, sizeof bits);
         for (std::size_t i = 0; i < sizeof bits; ++i) _bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
@@ -63,8 +64,9 @@ public:
     }
     template <class T>
     T ReadLittleEndian() {
-        using U = std::make_unsigned_t<std::conditional_t<
-            std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+        using U =
+            std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                    std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
         Need(sizeof(U), "a number");
         U bits = 0;
         for (std::size_t i = 0; i < sizeof(U); ++i) bits |= static_cast<U>(_bytes[_position + i]) << (8 * i);

@@ -77,7 +77,8 @@ void StoreParsedKey(const TypeInfo& keyType, const std::string& text, void* key,
             }
         }
     }
-    if (!parsed || !keyType.Adapter().StoreNumber(key, n)) Fail(path, "the key \"" + text + "\" is not a " + keyType.Name);
+    if (!parsed || !keyType.Adapter().StoreNumber(key, n))
+        Fail(path, "the key \"" + text + "\" is not a " + keyType.Name);
 }
 
 Json ToJsonValue(const TypeInfo& info, const void* value) {
@@ -95,8 +96,10 @@ Json ToJsonValue(const TypeInfo& info, const void* value) {
             if (n.From == Number::Source::Char) return CharText(n.CharValue);
             return JsonConversion::NumberToJson(n, type->Primitive == PrimitiveKind::Float);
         }
-        case TypeValue::Enum: return JsonConversion::NumberToJson(adapter.LoadNumber(value), false);
-        case TypeValue::String: return *static_cast<const std::string*>(value);
+        case TypeValue::Enum:
+            return JsonConversion::NumberToJson(adapter.LoadNumber(value), false);
+        case TypeValue::String:
+            return *static_cast<const std::string*>(value);
         case TypeValue::Array:
         case TypeValue::List: {
             Json array = Json::array();
@@ -115,7 +118,8 @@ Json ToJsonValue(const TypeInfo& info, const void* value) {
             for (const auto& field : type->Fields) object[field.Name] = ToJsonValue(*field.FieldType, field.Get(value));
             return object;
         }
-        case TypeValue::Null: break;
+        case TypeValue::Null:
+            break;
     }
     return nullptr;
 }
@@ -210,7 +214,8 @@ void FromJsonValue(const TypeInfo& info, const Json& json, void* value, const Js
             }
             return;
         }
-        case TypeValue::Null: return;
+        case TypeValue::Null:
+            return;
     }
 }
 
@@ -218,11 +223,16 @@ void FromJsonValue(const TypeInfo& info, const Json& json, void* value, const Js
 
 Json JsonConversion::NumberToJson(const Number& n, bool isFloat) {
     switch (n.From) {
-        case Number::Source::Bool: return n.BoolValue;
-        case Number::Source::Signed: return n.SignedValue;
-        case Number::Source::Unsigned: return n.UnsignedValue;
-        case Number::Source::Char: return static_cast<std::uint64_t>(n.CharValue);
-        case Number::Source::Decimal: return n.DecimalValue.ToDouble();
+        case Number::Source::Bool:
+            return n.BoolValue;
+        case Number::Source::Signed:
+            return n.SignedValue;
+        case Number::Source::Unsigned:
+            return n.UnsignedValue;
+        case Number::Source::Char:
+            return static_cast<std::uint64_t>(n.CharValue);
+        case Number::Source::Decimal:
+            return n.DecimalValue.ToDouble();
         case Number::Source::Floating: {
             if (!isFloat || !std::isfinite(n.FloatingValue)) return n.FloatingValue;
             // The float's shortest digits, so 0.1f shows as 0.1 and not 0.10000000149.
@@ -236,7 +246,9 @@ Json JsonConversion::NumberToJson(const Number& n, bool isFloat) {
     return nullptr;
 }
 
-Json JsonConversion::ToJson(const TypeInfo& type, const void* value) { return ToJsonValue(type, value); }
+Json JsonConversion::ToJson(const TypeInfo& type, const void* value) {
+    return ToJsonValue(type, value);
+}
 
 void JsonConversion::FromJson(const TypeInfo& type, const Json& json, void* value, Options options) {
     FromJsonValue(type, json, value, options, "", 0);

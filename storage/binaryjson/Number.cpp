@@ -19,30 +19,47 @@ std::uint32_t DivideBy10(std::array<std::uint32_t, 3>& words) {
     return static_cast<std::uint32_t>(remainder);
 }
 
-bool AllZero(const std::array<std::uint32_t, 3>& words) { return words[0] == 0 && words[1] == 0 && words[2] == 0; }
+bool AllZero(const std::array<std::uint32_t, 3>& words) {
+    return words[0] == 0 && words[1] == 0 && words[2] == 0;
+}
 
 }  // namespace
 
 const char* PrimitiveKindName(PrimitiveKind kind) {
     switch (kind) {
-        case PrimitiveKind::Bool: return "bool";
-        case PrimitiveKind::Byte: return "byte";
-        case PrimitiveKind::SByte: return "sbyte";
-        case PrimitiveKind::Int16: return "int16";
-        case PrimitiveKind::UInt16: return "uint16";
-        case PrimitiveKind::Int32: return "int32";
-        case PrimitiveKind::UInt32: return "uint32";
-        case PrimitiveKind::Int64: return "int64";
-        case PrimitiveKind::UInt64: return "uint64";
-        case PrimitiveKind::Float: return "float";
-        case PrimitiveKind::Decimal: return "decimal";
-        case PrimitiveKind::Char: return "char";
-        case PrimitiveKind::Double: return "double";
+        case PrimitiveKind::Bool:
+            return "bool";
+        case PrimitiveKind::Byte:
+            return "byte";
+        case PrimitiveKind::SByte:
+            return "sbyte";
+        case PrimitiveKind::Int16:
+            return "int16";
+        case PrimitiveKind::UInt16:
+            return "uint16";
+        case PrimitiveKind::Int32:
+            return "int32";
+        case PrimitiveKind::UInt32:
+            return "uint32";
+        case PrimitiveKind::Int64:
+            return "int64";
+        case PrimitiveKind::UInt64:
+            return "uint64";
+        case PrimitiveKind::Float:
+            return "float";
+        case PrimitiveKind::Decimal:
+            return "decimal";
+        case PrimitiveKind::Char:
+            return "char";
+        case PrimitiveKind::Double:
+            return "double";
     }
     return "number";
 }
 
-bool Decimal::IsValid() const { return (Flags & 0x7F00FFFFu) == 0 && Scale() <= 28; }
+bool Decimal::IsValid() const {
+    return (Flags & 0x7F00FFFFu) == 0 && Scale() <= 28;
+}
 
 double Decimal::ToDouble() const {
     double magnitude = static_cast<double>(High) * 18446744073709551616.0 +
@@ -87,11 +104,16 @@ std::string Decimal::ToString() const {
 
 std::string Number::ToString() const {
     switch (From) {
-        case Source::Bool: return BoolValue ? "true" : "false";
-        case Source::Signed: return std::to_string(SignedValue);
-        case Source::Unsigned: return std::to_string(UnsignedValue);
-        case Source::Char: return std::to_string(static_cast<unsigned>(CharValue));
-        case Source::Decimal: return DecimalValue.ToString();
+        case Source::Bool:
+            return BoolValue ? "true" : "false";
+        case Source::Signed:
+            return std::to_string(SignedValue);
+        case Source::Unsigned:
+            return std::to_string(UnsignedValue);
+        case Source::Char:
+            return std::to_string(static_cast<unsigned>(CharValue));
+        case Source::Decimal:
+            return DecimalValue.ToString();
         case Source::Floating: {
             char buffer[64];
             auto result = std::to_chars(buffer, buffer + sizeof buffer, FloatingValue);

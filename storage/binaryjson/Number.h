@@ -139,17 +139,30 @@ bool ConvertNumber(const Number& n, T& out) {
     using S = Number::Source;
     if constexpr (std::is_same_v<T, bool>) {
         switch (n.From) {
-            case S::Bool: out = n.BoolValue; return true;
-            case S::Signed: out = n.SignedValue != 0; return true;
-            case S::Unsigned: out = n.UnsignedValue != 0; return true;
-            case S::Floating: out = n.FloatingValue != 0; return true;
-            case S::Decimal: out = !n.DecimalValue.IsZero(); return true;
-            case S::Char: return false;
+            case S::Bool:
+                out = n.BoolValue;
+                return true;
+            case S::Signed:
+                out = n.SignedValue != 0;
+                return true;
+            case S::Unsigned:
+                out = n.UnsignedValue != 0;
+                return true;
+            case S::Floating:
+                out = n.FloatingValue != 0;
+                return true;
+            case S::Decimal:
+                out = !n.DecimalValue.IsZero();
+                return true;
+            case S::Char:
+                return false;
         }
         return false;
     } else if constexpr (std::is_same_v<T, char16_t>) {
         switch (n.From) {
-            case S::Char: out = n.CharValue; return true;
+            case S::Char:
+                out = n.CharValue;
+                return true;
             case S::Signed:
                 if (!NumberDetail::FitsSigned<char16_t>(n.SignedValue)) return false;
                 out = static_cast<char16_t>(n.SignedValue);
@@ -158,11 +171,14 @@ bool ConvertNumber(const Number& n, T& out) {
                 if (!NumberDetail::FitsUnsigned<char16_t>(n.UnsignedValue)) return false;
                 out = static_cast<char16_t>(n.UnsignedValue);
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     } else if constexpr (std::is_integral_v<T>) {
         switch (n.From) {
-            case S::Bool: out = static_cast<T>(n.BoolValue ? 1 : 0); return true;
+            case S::Bool:
+                out = static_cast<T>(n.BoolValue ? 1 : 0);
+                return true;
             case S::Signed:
                 if (!NumberDetail::FitsSigned<T>(n.SignedValue)) return false;
                 out = static_cast<T>(n.SignedValue);
@@ -175,7 +191,8 @@ bool ConvertNumber(const Number& n, T& out) {
                 if (!NumberDetail::FitsUnsigned<T>(n.CharValue)) return false;
                 out = static_cast<T>(n.CharValue);
                 return true;
-            case S::Floating: return NumberDetail::FromFloating<T>(n.FloatingValue, out);
+            case S::Floating:
+                return NumberDetail::FromFloating<T>(n.FloatingValue, out);
             case S::Decimal: {
                 bool negative = false;
                 std::uint64_t magnitude = 0;
@@ -204,12 +221,23 @@ bool ConvertNumber(const Number& n, T& out) {
         static_assert(std::is_floating_point_v<T>);
         double d = 0;
         switch (n.From) {
-            case S::Bool: d = n.BoolValue ? 1 : 0; break;
-            case S::Signed: d = static_cast<double>(n.SignedValue); break;
-            case S::Unsigned: d = static_cast<double>(n.UnsignedValue); break;
-            case S::Floating: d = n.FloatingValue; break;
-            case S::Decimal: d = n.DecimalValue.ToDouble(); break;
-            case S::Char: return false;
+            case S::Bool:
+                d = n.BoolValue ? 1 : 0;
+                break;
+            case S::Signed:
+                d = static_cast<double>(n.SignedValue);
+                break;
+            case S::Unsigned:
+                d = static_cast<double>(n.UnsignedValue);
+                break;
+            case S::Floating:
+                d = n.FloatingValue;
+                break;
+            case S::Decimal:
+                d = n.DecimalValue.ToDouble();
+                break;
+            case S::Char:
+                return false;
         }
         if constexpr (std::is_same_v<T, float>) {
             if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;

@@ -74,10 +74,13 @@ std::uint8_t TypeDescription::GetCodeByPrimitiveType(const TypeInfo& type) {
     const TypeInfo* t = &type;
     while (t->Nullable) t = t->NullableInner;
     switch (t->TypeValue) {
-        case TypeValue::String: return BinaryValue::STRING;
+        case TypeValue::String:
+            return BinaryValue::STRING;
         case TypeValue::Primitive:
-        case TypeValue::Enum: return static_cast<std::uint8_t>(t->Primitive);
-        default: throw BinaryJsonError(t->Name + " cannot be a dictionary key");
+        case TypeValue::Enum:
+            return static_cast<std::uint8_t>(t->Primitive);
+        default:
+            throw BinaryJsonError(t->Name + " cannot be a dictionary key");
     }
 }
 

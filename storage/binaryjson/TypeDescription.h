@@ -104,8 +104,7 @@ public:
     FieldList(TypeBuilder& builder, TypeInfo& info) : _builder(builder), _info(info) {}
 
     template <class U, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    FieldList& Field(std::string name, U Owner::*member) {
+    requires std::is_base_of_v<Owner, T> FieldList& Field(std::string name, U Owner::*member) {
         FieldInfo field;
         field.Name = std::move(name);
         field.FieldType = _builder.template Resolve<U>();
@@ -153,27 +152,36 @@ struct Nullable<std::shared_ptr<U>> : std::true_type {
 };
 
 template <class T>
-concept Primitive =
-    std::is_same_v<T, bool> || std::is_same_v<T, char16_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
-    (std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
-     !std::is_same_v<T, char8_t> && !std::is_same_v<T, char32_t>);
+concept Primitive = std::is_same_v<T, bool> || std::is_same_v<T, char16_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double> ||(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+                                 !std::is_same_v<T, char8_t> && !std::is_same_v<T, char32_t>);
 
 template <class T>
-concept Record = std::is_class_v<T> && requires(FieldList<T>& fields) { DescribeFields(fields); };
+concept Record = std::is_class_v<T> && requires(FieldList<T>& fields) {
+    DescribeFields(fields);
+};
 
 template <class T>
 concept Key = Primitive<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
 
 template <class T>
 constexpr PrimitiveKind KindOf() {
-    if constexpr (std::is_same_v<T, bool>) return PrimitiveKind::Bool;
-    else if constexpr (std::is_same_v<T, char16_t>) return PrimitiveKind::Char;
-    else if constexpr (std::is_same_v<T, float>) return PrimitiveKind::Float;
-    else if constexpr (std::is_same_v<T, double>) return PrimitiveKind::Double;
-    else if constexpr (sizeof(T) == 1) return std::is_signed_v<T> ? PrimitiveKind::SByte : PrimitiveKind::Byte;
-    else if constexpr (sizeof(T) == 2) return std::is_signed_v<T> ? PrimitiveKind::Int16 : PrimitiveKind::UInt16;
-    else if constexpr (sizeof(T) == 4) return std::is_signed_v<T> ? PrimitiveKind::Int32 : PrimitiveKind::UInt32;
-    else return std::is_signed_v<T> ? PrimitiveKind::Int64 : PrimitiveKind::UInt64;
+    if constexpr (std::is_same_v<T, bool>)
+        return PrimitiveKind::Bool;
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return PrimitiveKind::Char;
+    else if constexpr (std::is_same_v<T, float>)
+        return PrimitiveKind::Float;
+    else if constexpr (std::is_same_v<T, double>)
+        return PrimitiveKind::Double;
+    else if constexpr (sizeof(T) == 1)
+        return std::is_signed_v<T> ? PrimitiveKind::SByte : PrimitiveKind::Byte;
+    else if constexpr (sizeof(T) == 2)
+        return std::is_signed_v<T> ? PrimitiveKind::Int16 : PrimitiveKind::UInt16;
+    else if constexpr (sizeof(T) == 4)
+        return std::is_signed_v<T> ? PrimitiveKind::Int32 : PrimitiveKind::UInt32;
+    else
+        return std::is_signed_v<T> ? PrimitiveKind::Int64 : PrimitiveKind::UInt64;
 }
 
 template <class>

@@ -4,7 +4,9 @@
 
 namespace MetaEngine::StorageData {
 
-TypeInfo::~TypeInfo() { delete _parsedFields.load(); }
+TypeInfo::~TypeInfo() {
+    delete _parsedFields.load();
+}
 
 const FieldInfo* TypeInfo::GetField(std::string_view name) const {
     auto it = _fields.find(name);
@@ -18,7 +20,8 @@ void TypeInfo::RememberLayout(std::vector<const FieldInfo*> layout) const {
 }
 
 void TypeInfo::AddField(FieldInfo field) {
-    if (_fields.count(field.Name)) throw std::logic_error("field " + field.Name + " of " + Name + " is described twice");
+    if (_fields.count(field.Name))
+        throw std::logic_error("field " + field.Name + " of " + Name + " is described twice");
     _fields.emplace(field.Name, Fields.size());
     Fields.push_back(std::move(field));
 }

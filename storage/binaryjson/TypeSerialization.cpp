@@ -75,7 +75,9 @@ bool TypeSerialization::Read(ByteReader&, const TypeInfo*, void*, TypeDescriptio
     return false;
 }
 
-bool TypeSerialization::AvailableTypeCode(std::uint8_t) const { return false; }
+bool TypeSerialization::AvailableTypeCode(std::uint8_t) const {
+    return false;
+}
 
 // --- null ---------------------------------------------------------------------------------------
 
@@ -90,7 +92,9 @@ bool NullSerialization::Read(ByteReader&, const TypeInfo* resultType, void* resu
     return false;
 }
 
-bool NullSerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::NULL_VALUE; }
+bool NullSerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::NULL_VALUE;
+}
 
 // --- numbers ------------------------------------------------------------------------------------
 
@@ -109,9 +113,12 @@ void PrimitiveSerialization::WriteNarrowed(ByteWriter& buffer, PrimitiveKind kin
         tagged(BinaryValue::INT64, v);
     };
     switch (kind) {
-        case PrimitiveKind::Bool: return tagged(BinaryValue::BOOLEAN, static_cast<std::uint8_t>(n.BoolValue ? 1 : 0));
-        case PrimitiveKind::Byte: return tagged(BinaryValue::BYTE, static_cast<std::uint8_t>(n.UnsignedValue));
-        case PrimitiveKind::SByte: return tagged(BinaryValue::SBYTE, static_cast<std::int8_t>(n.SignedValue));
+        case PrimitiveKind::Bool:
+            return tagged(BinaryValue::BOOLEAN, static_cast<std::uint8_t>(n.BoolValue ? 1 : 0));
+        case PrimitiveKind::Byte:
+            return tagged(BinaryValue::BYTE, static_cast<std::uint8_t>(n.UnsignedValue));
+        case PrimitiveKind::SByte:
+            return tagged(BinaryValue::SBYTE, static_cast<std::int8_t>(n.SignedValue));
         case PrimitiveKind::Int16: {
             auto v = n.SignedValue;
             if (v >= 0 && v <= 255) return tagged(BinaryValue::BYTE, static_cast<std::uint8_t>(v));
@@ -124,7 +131,8 @@ void PrimitiveSerialization::WriteNarrowed(ByteWriter& buffer, PrimitiveKind kin
             return tagged(BinaryValue::UINT16, static_cast<std::uint16_t>(v));
         }
         case PrimitiveKind::Int32:
-        case PrimitiveKind::Int64: return narrowSigned(n.SignedValue, true);
+        case PrimitiveKind::Int64:
+            return narrowSigned(n.SignedValue, true);
         case PrimitiveKind::UInt32: {
             auto v = n.UnsignedValue;
             if (v <= 255) return tagged(BinaryValue::BYTE, static_cast<std::uint8_t>(v));
@@ -139,8 +147,10 @@ void PrimitiveSerialization::WriteNarrowed(ByteWriter& buffer, PrimitiveKind kin
             if (v <= 4294967295u) return tagged(BinaryValue::UINT32, static_cast<std::uint32_t>(v));
             return tagged(BinaryValue::UINT64, v);
         }
-        case PrimitiveKind::Float: return tagged(BinaryValue::FLOAT, static_cast<float>(n.FloatingValue));
-        case PrimitiveKind::Double: return tagged(BinaryValue::DOUBLE, n.FloatingValue);
+        case PrimitiveKind::Float:
+            return tagged(BinaryValue::FLOAT, static_cast<float>(n.FloatingValue));
+        case PrimitiveKind::Double:
+            return tagged(BinaryValue::DOUBLE, n.FloatingValue);
         case PrimitiveKind::Char: {
             buffer.WriteByte(BinaryValue::CHAR);
             std::string utf8;
@@ -148,30 +158,43 @@ void PrimitiveSerialization::WriteNarrowed(ByteWriter& buffer, PrimitiveKind kin
             buffer.WriteBytes(utf8.data(), utf8.size());
             return;
         }
-        case PrimitiveKind::Decimal: break;
+        case PrimitiveKind::Decimal:
+            break;
     }
     throw BinaryJsonError("decimal numbers are never written");
 }
 
 void PrimitiveSerialization::WriteUntagged(ByteWriter& buffer, std::uint8_t code, const Number& n) {
     switch (code) {
-        case BinaryValue::BOOLEAN: return buffer.WriteByte(n.BoolValue ? 1 : 0);
-        case BinaryValue::BYTE: return buffer.WriteByte(static_cast<std::uint8_t>(n.UnsignedValue));
-        case BinaryValue::SBYTE: return buffer.WriteByte(static_cast<std::uint8_t>(n.SignedValue));
-        case BinaryValue::INT16: return buffer.WriteLittleEndian(static_cast<std::int16_t>(n.SignedValue));
-        case BinaryValue::UINT16: return buffer.WriteLittleEndian(static_cast<std::uint16_t>(n.UnsignedValue));
-        case BinaryValue::INT32: return buffer.WriteLittleEndian(static_cast<std::int32_t>(n.SignedValue));
-        case BinaryValue::UINT32: return buffer.WriteLittleEndian(static_cast<std::uint32_t>(n.UnsignedValue));
-        case BinaryValue::INT64: return buffer.WriteLittleEndian(n.SignedValue);
-        case BinaryValue::UINT64: return buffer.WriteLittleEndian(n.UnsignedValue);
-        case BinaryValue::FLOAT: return buffer.WriteLittleEndian(static_cast<float>(n.FloatingValue));
-        case BinaryValue::DOUBLE: return buffer.WriteLittleEndian(n.FloatingValue);
+        case BinaryValue::BOOLEAN:
+            return buffer.WriteByte(n.BoolValue ? 1 : 0);
+        case BinaryValue::BYTE:
+            return buffer.WriteByte(static_cast<std::uint8_t>(n.UnsignedValue));
+        case BinaryValue::SBYTE:
+            return buffer.WriteByte(static_cast<std::uint8_t>(n.SignedValue));
+        case BinaryValue::INT16:
+            return buffer.WriteLittleEndian(static_cast<std::int16_t>(n.SignedValue));
+        case BinaryValue::UINT16:
+            return buffer.WriteLittleEndian(static_cast<std::uint16_t>(n.UnsignedValue));
+        case BinaryValue::INT32:
+            return buffer.WriteLittleEndian(static_cast<std::int32_t>(n.SignedValue));
+        case BinaryValue::UINT32:
+            return buffer.WriteLittleEndian(static_cast<std::uint32_t>(n.UnsignedValue));
+        case BinaryValue::INT64:
+            return buffer.WriteLittleEndian(n.SignedValue);
+        case BinaryValue::UINT64:
+            return buffer.WriteLittleEndian(n.UnsignedValue);
+        case BinaryValue::FLOAT:
+            return buffer.WriteLittleEndian(static_cast<float>(n.FloatingValue));
+        case BinaryValue::DOUBLE:
+            return buffer.WriteLittleEndian(n.FloatingValue);
         case BinaryValue::CHAR: {
             std::string utf8;
             Utf8::AppendCodeUnit(utf8, n.CharValue);
             return buffer.WriteBytes(utf8.data(), utf8.size());
         }
-        default: throw BinaryJsonError("tag " + std::to_string(code) + " cannot be written as a key");
+        default:
+            throw BinaryJsonError("tag " + std::to_string(code) + " cannot be written as a key");
     }
 }
 
@@ -189,7 +212,9 @@ bool PrimitiveSerialization::Read(ByteReader& buffer, const TypeInfo* resultType
     return true;
 }
 
-bool PrimitiveSerialization::AvailableTypeCode(std::uint8_t code) const { return BinaryValue::IsNumber(code); }
+bool PrimitiveSerialization::AvailableTypeCode(std::uint8_t code) const {
+    return BinaryValue::IsNumber(code);
+}
 
 // --- arrays and lists ---------------------------------------------------------------------------
 
@@ -218,7 +243,9 @@ bool ArraySerialization::Read(ByteReader& buffer, const TypeInfo* resultType, vo
     return true;
 }
 
-bool ArraySerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::ARRAY; }
+bool ArraySerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::ARRAY;
+}
 
 // --- objects ------------------------------------------------------------------------------------
 
@@ -266,7 +293,9 @@ bool ObjectSerialization::Read(ByteReader& buffer, const TypeInfo* resultType, v
     return true;
 }
 
-bool ObjectSerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::OBJECT; }
+bool ObjectSerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::OBJECT;
+}
 
 // --- strings ------------------------------------------------------------------------------------
 
@@ -284,7 +313,9 @@ bool StringSerialization::Read(ByteReader& buffer, const TypeInfo* resultType, v
     return true;
 }
 
-bool StringSerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::STRING; }
+bool StringSerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::STRING;
+}
 
 // --- dictionaries -------------------------------------------------------------------------------
 
@@ -348,7 +379,9 @@ bool DictionarySerialization::Read(ByteReader& buffer, const TypeInfo* resultTyp
     return true;
 }
 
-bool DictionarySerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::DICTIONARY; }
+bool DictionarySerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::DICTIONARY;
+}
 
 // --- enumerations -------------------------------------------------------------------------------
 
@@ -369,6 +402,8 @@ bool EnumSerialization::Read(ByteReader& buffer, const TypeInfo* resultType, voi
     return true;
 }
 
-bool EnumSerialization::AvailableTypeCode(std::uint8_t code) const { return code == BinaryValue::ENUM; }
+bool EnumSerialization::AvailableTypeCode(std::uint8_t code) const {
+    return code == BinaryValue::ENUM;
+}
 
 }  // namespace MetaEngine::StorageData

@@ -146,8 +146,12 @@ void FilePrefs::RunQueueBackground() {
                         result = action->DefaultValue;
                         result = ReadInternal(*action);
                         break;
-                    case FileStatus::Write: WriteInternal(*action); break;
-                    case FileStatus::Delete: DeleteInternal(*action); break;
+                    case FileStatus::Write:
+                        WriteInternal(*action);
+                        break;
+                    case FileStatus::Delete:
+                        DeleteInternal(*action);
+                        break;
                 }
             } catch (const std::exception& e) {
                 Engine::Log::Error("[FilePrefs] " + _path + ": " + e.what());

@@ -53,9 +53,12 @@ T StoredValueOr(const std::optional<StoredValue>& found, T defaultValue, const s
     if (!found) return defaultValue;
     T out{};
     switch (CastStored(*found, out)) {
-        case StoredCast::Value: return out;
-        case StoredCast::Null: return defaultValue;
-        case StoredCast::Mismatch: break;
+        case StoredCast::Value:
+            return out;
+        case StoredCast::Null:
+            return defaultValue;
+        case StoredCast::Mismatch:
+            break;
     }
     Engine::Log::Error("[FilePrefs] " + where + " holds " + (found->Type ? found->Type->Name : std::string("null")) +
                        ", not " + BinaryJSON::TypeDescriptor().GetType<T>().Name);

@@ -18,8 +18,8 @@
 namespace {
 
 using MetaEngine::StorageData::BinaryJSON;
-using MetaEngine::StorageData::BinaryJSONInspector;
 using MetaEngine::StorageData::BinaryJsonError;
+using MetaEngine::StorageData::BinaryJSONInspector;
 using StorageTest::Hex;
 
 template <class T>
@@ -129,7 +129,8 @@ TEST(BinaryJsonReadTest, RecordsStoredByAnotherVersionOfTheirClass) {
     EXPECT_EQ(news[2].Count, 30);
 
     // Objects of one type stored with another field order decode by name.
-    auto reordered = BinaryJSON::Read<StorageTest::RecordV2>(BinaryJSON::Write(StorageTest::RecordV2Reordered{1, 2, 3}));
+    auto reordered =
+        BinaryJSON::Read<StorageTest::RecordV2>(BinaryJSON::Write(StorageTest::RecordV2Reordered{1, 2, 3}));
     EXPECT_EQ(reordered.Id, 3);
     EXPECT_EQ(reordered.Count, 2);
     EXPECT_EQ(reordered.Added, 1);
@@ -205,9 +206,8 @@ TEST(BinaryJsonReadTest, EveryTruncationOfARecordFails) {
 
 TEST(BinaryJsonInspectorTest, ShowsAnyValueWithoutItsType) {
     auto json = BinaryJSONInspector::ToJson(BinaryJSON::Write(SampleCategories()));
-    EXPECT_EQ(json.dump(),
-              R"({"CategoryData":[{"Id":1,"OrderId":1,"Name":"In Progress","Items":[10,300,-5]},)"
-              R"({"Id":2,"OrderId":2,"Name":"Complete","Items":[20,300,-5]}]})");
+    EXPECT_EQ(json.dump(), R"({"CategoryData":[{"Id":1,"OrderId":1,"Name":"In Progress","Items":[10,300,-5]},)"
+                           R"({"Id":2,"OrderId":2,"Name":"Complete","Items":[20,300,-5]}]})");
     EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("12 01000000 06 05000000 13 02 02")).dump(), R"({"5":2})");
     EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("0B 7D000000 00000000 00000000 00000100")).dump(), "12.5");
     EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("0A CD CC CC 3D")).dump(), "0.1");

@@ -100,9 +100,8 @@ TEST_F(FilePrefsOrderingTest, AWriteDuringAQueuedReadIsNotUndoneByTheRead) {
     StorageTest::WriteFile(_path, BinaryJSON::Write(std::int32_t{1}));
     _store->Arm(GatedFileStore::Op::Read);
     std::int32_t answered = 0;
-    auto reader = std::async(std::launch::async, [&] {
-        _file.ReadObjectAsync<std::int32_t>(-1, [&](std::int32_t v) { answered = v; });
-    });
+    auto reader = std::async(std::launch::async,
+                             [&] { _file.ReadObjectAsync<std::int32_t>(-1, [&](std::int32_t v) { answered = v; }); });
     ASSERT_TRUE(_store->WaitEntered());  // the queued read holds the old bytes
 
     // The writer's value is in the cache at once; it then waits for the queue.
@@ -215,11 +214,11 @@ TEST_F(FilePrefsOrderingTest, FileSystemFailuresAreLoggedAndTheValueStays) {
     file.Write(std::int32_t{8});
     EXPECT_EQ(file.ReadObject<std::int32_t>(7), 8);  // kept in memory for this run
     file.Delete();
-    EXPECT_EQ(_log.Lines(Engine::LogLevel::Error),
-              (std::vector<std::string>{"[FilePrefs] cannot check " + _path + ": I/O error",
-                                        "[FilePrefs] cannot read " + _path + ": I/O error",
-                                        "[FilePrefs] cannot write " + _path + ": disk full",
-                                        "[FilePrefs] cannot delete " + _path + ": busy"}));
+    EXPECT_EQ(
+        _log.Lines(Engine::LogLevel::Error),
+        (std::vector<std::string>{
+            "[FilePrefs] cannot check " + _path + ": I/O error", "[FilePrefs] cannot read " + _path + ": I/O error",
+            "[FilePrefs] cannot write " + _path + ": disk full", "[FilePrefs] cannot delete " + _path + ": busy"}));
 }
 
 }  // namespace

@@ -48,8 +48,12 @@ void RunBounded(const std::vector<std::function<void()>>& workers) {
 }
 
 // Values carry their writer and sequence number so any read can be checked.
-std::int32_t ValueOf(int thread, int sequence) { return thread * 100000 + sequence; }
-bool IsWritten(std::int32_t v) { return v >= 0 && v / 100000 < kThreads && v % 100000 < kOperations; }
+std::int32_t ValueOf(int thread, int sequence) {
+    return thread * 100000 + sequence;
+}
+bool IsWritten(std::int32_t v) {
+    return v >= 0 && v / 100000 < kThreads && v % 100000 < kOperations;
+}
 
 TEST(FilePrefsStressTest, SharedKeysEndWithTheirLastValueOnDisk) {
     TestSupport::LogCapture log;
@@ -71,7 +75,9 @@ TEST(FilePrefsStressTest, SharedKeysEndWithTheirLastValueOnDisk) {
                     case 0:
                     case 1:
                     case 2:
-                    case 3: prefs.SetAsync(key, ValueOf(t, i)); break;
+                    case 3:
+                        prefs.SetAsync(key, ValueOf(t, i));
+                        break;
                     case 4:
                     case 5:
                     case 6: {
@@ -79,8 +85,12 @@ TEST(FilePrefsStressTest, SharedKeysEndWithTheirLastValueOnDisk) {
                         if (v != -1 && !IsWritten(v)) badReads.fetch_add(1);
                         break;
                     }
-                    case 7: prefs.Delete(key); break;
-                    case 8: prefs.Has(key); break;
+                    case 7:
+                        prefs.Delete(key);
+                        break;
+                    case 8:
+                        prefs.Has(key);
+                        break;
                     case 9:
                         queuedReads.fetch_add(1);
                         file->ReadObjectAsync<std::int32_t>(-1, [&](std::int32_t v) {

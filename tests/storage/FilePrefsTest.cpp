@@ -80,12 +80,12 @@ TEST_F(FilePrefsTest, MissingOrForeignFilesGiveTheDefault) {
 
 TEST_F(FilePrefsTest, FailingReadsHandBackTheDefault) {
     const char* failing[] = {
-        "",                                                     // empty file
-        "0F 03000000 07000000 4D75",                            // truncated
-        "05 40 9C",                                             // too large for the target below
-        "12 01000000 0F 01000000 61 02 05",                     // key tag outside 1-14
+        "",                                                    // empty file
+        "0F 03000000 07000000 4D75",                           // truncated
+        "05 40 9C",                                            // too large for the target below
+        "12 01000000 0F 01000000 61 02 05",                    // key tag outside 1-14
         "12 02000000 0E 01000000 61 02 01 01000000 61 02 02",  // repeated key
-        "FF",                                                   // no such tag
+        "FF",                                                  // no such tag
     };
     for (const char* hex : failing) {
         SCOPED_TRACE(hex);

@@ -25,7 +25,9 @@ struct Result {
 };
 
 // The tool of this build: tests land in <build>/tests, programs in <build>/bin.
-std::string ToolPath() { return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quiltora-tool").string(); }
+std::string ToolPath() {
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quiltora-tool").string();
+}
 
 std::string Quote(const std::string& arg) {
     std::string out = "'";

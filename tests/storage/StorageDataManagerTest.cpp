@@ -38,7 +38,8 @@ TEST(StorageDataManagerTest, KeysOfTheGameBehaveAsTheirCallersExpect) {
 
     // "settings": built, stored and read back as the very same object.
     ASSERT_FALSE(storage.Has(Game::StorageKeys::kSettings));
-    storage.Set(Game::StorageKeys::kSettings, std::make_shared<Game::SettingsData>(Game::SettingsData{true, true, false}));
+    storage.Set(Game::StorageKeys::kSettings,
+                std::make_shared<Game::SettingsData>(Game::SettingsData{true, true, false}));
     auto settings = storage.Get<std::shared_ptr<Game::SettingsData>>(Game::StorageKeys::kSettings, nullptr);
     settings->VibrationOn = true;
     storage.Set(Game::StorageKeys::kSettings, settings);
@@ -98,15 +99,19 @@ TEST(DataFolderTest, ResolvesByOverrideThenEnvironment) {
         DataFolder::Set(c.overrideDir);
         const char* values[] = {c.quiltora, c.xdg, c.home};
         for (std::size_t i = 0; i < env.size(); ++i) {
-            if (values[i]) setenv(env[i].name, values[i], 1);
-            else unsetenv(env[i].name);
+            if (values[i])
+                setenv(env[i].name, values[i], 1);
+            else
+                unsetenv(env[i].name);
         }
         EXPECT_EQ(DataFolder::Resolve(), c.expected);
     }
     DataFolder::Set("");
     for (auto& e : env) {
-        if (e.saved) setenv(e.name, e.saved->c_str(), 1);
-        else unsetenv(e.name);
+        if (e.saved)
+            setenv(e.name, e.saved->c_str(), 1);
+        else
+            unsetenv(e.name);
     }
 
     EXPECT_EQ(DataFolder::FromArguments({"--offscreen", "--data-dir", "/d"}), "/d");
@@ -143,8 +148,8 @@ TEST(DataHolderManagerTest, KeepsOneRecordPerClassAndTellsListeners) {
 }
 
 TEST(JsonConversionTest, RecordsConvertByTheirFieldDescriptions) {
-    auto json = nlohmann::ordered_json::parse(
-        R"({"CategoryData":[{"Id":2,"OrderId":1,"Name":"Animals","Items":[5,6]},null]})");
+    auto json =
+        nlohmann::ordered_json::parse(R"({"CategoryData":[{"Id":2,"OrderId":1,"Name":"Animals","Items":[5,6]},null]})");
     auto categories = JsonConversion::FromJson<std::shared_ptr<Game::Categories>>(json);
     ASSERT_EQ(categories->CategoryData.size(), 2u);
     EXPECT_EQ(*categories->CategoryData[0]->Items, (std::vector<std::int32_t>{5, 6}));

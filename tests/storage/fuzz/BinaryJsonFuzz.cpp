@@ -23,8 +23,8 @@
 namespace {
 
 using MetaEngine::StorageData::BinaryJSON;
-using MetaEngine::StorageData::BinaryJSONInspector;
 using MetaEngine::StorageData::BinaryJsonError;
+using MetaEngine::StorageData::BinaryJSONInspector;
 using MetaEngine::StorageData::JsonConversion;
 
 template <class T>

@@ -26,8 +26,8 @@ namespace {
 
 using MetaEngine::StorageData::AtomicFile;
 using MetaEngine::StorageData::BinaryJSON;
-using MetaEngine::StorageData::BinaryJSONInspector;
 using MetaEngine::StorageData::BinaryJsonError;
+using MetaEngine::StorageData::BinaryJSONInspector;
 using MetaEngine::StorageData::JsonConversion;
 using MetaEngine::StorageData::JsonConversionError;
 using MetaEngine::StorageData::PlayerPrefsFile;
@@ -97,7 +97,9 @@ const std::vector<KeyEntry>& KeyTable() {
     return table;
 }
 
-std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -181,7 +183,8 @@ int DumpFolder(const std::vector<std::string>& args) {
     int status = 0;
     for (const auto& name : names) {
         std::string key = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
-        auto entry = std::find_if(KeyTable().begin(), KeyTable().end(), [&](const KeyEntry& e) { return e.key == key; });
+        auto entry =
+            std::find_if(KeyTable().begin(), KeyTable().end(), [&](const KeyEntry& e) { return e.key == key; });
         std::string typeName = entry != KeyTable().end() ? entry->type : "unknown";
         std::cout << name << "\t" << typeName << "\t";
 
