@@ -65,10 +65,21 @@ void main() {
 
 const char* FieldShaders::ProgressOverlaySource() {
     return R"GLSL(
-uniform sampler2D _Progress;  // per cell: the stitched colour; wrong stitches at alpha 0.5
+uniform sampler2D _Progress;     // per cell: the stitched colour; wrong stitches at alpha 0.5
+uniform sampler2D _StitchCross;  // one cross stitch: thread shading in rgb, coverage in alpha
+uniform float _StitchRelief;     // 0: flat colours .. 1: the full look of a cross stitch
 
 void main() {
-    fragColor = texture(_Progress, v_uv) * v_color;
+    vec4 color = texture(_Progress, v_uv);
+    vec2 cellCoord = v_uv * vec2(textureSize(_Progress, 0));
+    vec2 footprint = fwidth(cellCoord);
+    float pixelsPerCell = 1.0 / max(max(footprint.x, footprint.y), 1e-6);
+    // The threads show where a cell is big enough for them; the colour keeps its alpha.
+    float relief = _StitchRelief * smoothstep(5.0, 14.0, pixelsPerCell);
+    vec4 cross = texture(_StitchCross, cellCoord);
+    float shade = mix(0.78, 0.9 + 0.2 * cross.r, cross.a);
+    color.rgb *= mix(1.0, shade, relief);
+    fragColor = color * v_color;
 }
 )GLSL";
 }
@@ -116,8 +127,23 @@ std::shared_ptr<Engine::Material> FieldShaders::NewNumberOverlayMaterial() {
     return material;
 }
 
+std::shared_ptr<Engine::Texture2D> FieldShaders::CrossTexture() {
+    static const auto texture = [] {
+        auto t = Engine::Texture2D::FromImage(StitchClothImage::CrossRelief());
+        t->SetName("Field/StitchCross");
+        t->SetFilterMode(Engine::FilterMode::Bilinear);
+        t->SetWrapMode(Engine::TextureWrapMode::Repeat);
+        t->Apply();
+        return t;
+    }();
+    return texture;
+}
+
 std::shared_ptr<Engine::Material> FieldShaders::NewProgressOverlayMaterial() {
-    return std::make_shared<Engine::Material>(ProgressOverlay());
+    auto material = std::make_shared<Engine::Material>(ProgressOverlay());
+    material->SetTexture(kStitchCross, CrossTexture());
+    material->SetFloat(kStitchRelief, 1.0f);
+    return material;
 }
 
 }  // namespace PixelArtCore

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/effects/StitchEffectImages.h"
+
 namespace PixelArtCore {
 namespace {
 
@@ -48,6 +50,24 @@ Engine::Image StitchClothImage::Build(int size) {
         }
     }
     return tile;
+}
+
+Engine::Image StitchClothImage::CrossRelief(int size) {
+    const Engine::Image under = StitchEffectImages::Thread(size, false);
+    const Engine::Image over = StitchEffectImages::Thread(size, true);
+    Engine::Image cross(under.width, under.height);
+    for (std::size_t i = 0; i < cross.pixels.size(); ++i) {
+        const auto& a = under.pixels[i];
+        const auto& b = over.pixels[i];
+        const float top = b.a / 255.0f;
+        const float coverage = top + a.a / 255.0f * (1 - top);
+        // The lower thread sinks a little where the upper one crosses it.
+        const float shade = coverage > 0 ? (b.r / 255.0f * top + a.r / 255.0f * 0.92f * a.a / 255.0f * (1 - top)) /
+                                               coverage
+                                         : 0.0f;
+        cross.pixels[i] = {ToByte(shade), ToByte(shade), ToByte(shade), ToByte(coverage)};
+    }
+    return cross;
 }
 
 Engine::Color32 StitchClothImage::Average(const Engine::Image& tile) {

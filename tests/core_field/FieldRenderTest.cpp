@@ -140,13 +140,31 @@ TEST_F(FieldRenderTest, ProgressOverlayDrawsRightStitchesOpaqueAndWrongOnesHalfT
     component->UpdateProgress(progress);
     Frames(3);
 
-    const auto image = Draw();
-    const auto right = image.At(kCell / 2, kCell / 2);
-    const auto wrong = image.At(kCell + kCell / 2, kCell / 2);
+    // Flat colours: exactly the overlay's pixels.
+    overlay->GetMaterial()->SetFloat("_StitchRelief", 0.0f);
+    const auto flat = Draw();
+    const auto right = flat.At(kCell / 2, kCell / 2);
+    const auto wrong = flat.At(kCell + kCell / 2, kCell / 2);
     EXPECT_EQ(right.a, 255);
     EXPECT_NEAR(right.r, 230, 3);
+    EXPECT_NEAR(right.g, 40, 3);
     EXPECT_NEAR(wrong.a, 128, 3);
-    EXPECT_EQ(image.At(kCell / 2, kCell + kCell / 2).a, 0);  // unstitched
+    EXPECT_EQ(flat.At(kCell / 2, kCell + kCell / 2).a, 0);  // unstitched
+
+    // Close up with the stitch look: the threads shade the colour, the alpha stays.
+    overlay->GetMaterial()->SetFloat("_StitchRelief", 1.0f);
+    const auto stitched = Draw();
+    int lighter = 0, darker = 0;
+    for (int y = 2; y < kCell - 2; ++y)
+        for (int x = 2; x < kCell - 2; ++x) {
+            const auto p = stitched.At(x, y);
+            EXPECT_EQ(p.a, 255);
+            EXPECT_GT(p.r, 2 * p.g);  // still the same red
+            (p.r >= 222 ? lighter : darker) += 1;
+        }
+    EXPECT_GT(lighter, 50);  // threads
+    EXPECT_GT(darker, 50);   // the gaps between them
+    EXPECT_NEAR(stitched.At(kCell + kCell / 2, kCell / 2).a, 128, 3);
 }
 
 }  // namespace
