@@ -291,11 +291,14 @@ bool ZoomAndMoveComponent::RaycastHitObject(Engine::UI::BaseRaycaster* raycaster
 void ZoomAndMoveComponent::OnUpdate() {
     auto* camera = _cameraInUse.Get();
     if (!_currentTouches || !camera || !Ready()) return;
+    // A field switched off (its screen hidden) neither moves nor paints.
+    if (!IsActiveAndEnabled()) return;
+    auto* raycaster = _raycaster.Get();
 
     const Engine::GameObject* field = _transformBoundaries->GetGameObject();
     auto pointerAt = [&](Vector2 screen) {
         return Pointer{camera->ScreenToWorldPoint({screen.x, screen.y, 0}),
-                       RaycastHitObject(_raycaster, field, screen, true)};
+                       RaycastHitObject(raycaster, field, screen, true)};
     };
     Frame frame;
     for (const auto& touch : Engine::Input::touches()) {
@@ -308,7 +311,7 @@ void ZoomAndMoveComponent::OnUpdate() {
     frame.Wheel = Engine::Input::mouseScrollDelta().y;
     // On a desktop the wheel zooms the field only while the pointer is over it,
     // so scrolling a panel beside the field does not zoom it too.
-    if (frame.Wheel != 0 && !RaycastHitObject(_raycaster, field, Engine::Input::mousePosition(), true)) {
+    if (frame.Wheel != 0 && !RaycastHitObject(raycaster, field, Engine::Input::mousePosition(), true)) {
         frame.Wheel = 0;
     }
     ProcessFrame(frame);

@@ -133,7 +133,7 @@ private:
     Engine::WeakRef<Engine::RectTransform> _transformContainer;
     Engine::WeakRef<Engine::RectTransform> _transformBoundaries;
     Engine::WeakRef<Engine::Camera> _cameraInUse;
-    Engine::UI::BaseRaycaster* _raycaster = nullptr;
+    Engine::WeakRef<Engine::UI::BaseRaycaster> _raycaster;
     Engine::DisposablePtr _disposable;
 
     CellPosition _sizeInCells{40, 40};
