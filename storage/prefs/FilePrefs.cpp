@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/Log.h"
 #include "storage/binaryjson/BinaryValue.h"
 
 namespace MetaEngine::StorageData {
@@ -27,6 +28,10 @@ bool FilePrefs::Exits() {
     bool exists = _files->Exists(_path, error);
     if (!error.empty()) Engine::Log::Error("[FilePrefs] " + error);
     return exists;
+}
+
+void FilePrefs::LogReadFailure(const std::exception& e) const {
+    Engine::Log::Error("[FilePrefs] cannot read " + _path + ": " + e.what());
 }
 
 std::optional<StoredValue> FilePrefs::CachedValue() {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Log.h"
 #include "storage/prefs/FileAction.h"
 #include "storage/prefs/IFileStore.h"
 #include "storage/prefs/LinkedQueue.h"
@@ -41,7 +40,7 @@ public:
             return StoredValueOr<T>(ReadStored(BinaryJSON::TypeDescriptor().GetType<T>()), std::move(defaultValue),
                                     _path);
         } catch (const std::exception& e) {
-            Engine::Log::Error("[FilePrefs] cannot read " + _path + ": " + e.what());
+            LogReadFailure(e);
             return defaultValue;
         }
     }
@@ -80,6 +79,7 @@ public:
 
 private:
     std::optional<StoredValue> CachedValue();
+    void LogReadFailure(const std::exception& e) const;
     void Enqueue(std::shared_ptr<FileAction<>> action);
     void RunQueue();
     void RunQueueBackground();

@@ -18,7 +18,7 @@ public:
     template <class T>
     T Get(std::string_view key, T defaultValue) {
         return StoredValueOr<T>(GetStored(key, BinaryJSON::TypeDescriptor().GetType<T>()), std::move(defaultValue),
-                                "\"" + std::string(key) + "\"");
+                                key);
     }
 
     // The value under `key` decoded as `type`; nothing when there is none.

@@ -11,12 +11,13 @@ namespace MetaEngine::StorageData {
 
 namespace {
 
-std::string TrimDirectory(std::string directory) {
-    bool absolute = !directory.empty() && directory.front() == '/';
-    while (!directory.empty() && directory.back() == '/') directory.pop_back();
-    while (!directory.empty() && directory.back() == '\\') directory.pop_back();
-    if (directory.empty() && absolute) directory = "/";
-    return directory;
+// Trailing slashes, then trailing backslashes, removed; the root stays the root.
+std::string TrimDirectory(const std::string& directory) {
+    std::string trimmed = directory;
+    trimmed.resize(trimmed.find_last_not_of('/') + 1);
+    trimmed.resize(trimmed.find_last_not_of('\\') + 1);
+    if (trimmed.empty() && !directory.empty() && directory.front() == '/') trimmed.push_back('/');
+    return trimmed;
 }
 
 std::string Join(const std::string& directory, std::string_view name) {
@@ -54,7 +55,7 @@ std::string& PlayerPrefsFile::SubPath() {
 }
 
 PlayerPrefsFile::PlayerPrefsFile(std::string storageDirectory, std::shared_ptr<IFileStore> files)
-    : _originalStorageDirectory(TrimDirectory(std::move(storageDirectory))), _files(std::move(files)) {
+    : _originalStorageDirectory(TrimDirectory(storageDirectory)), _files(std::move(files)) {
     std::string subPath;
     {
         std::lock_guard lock(SubPathSync());

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "platform/engine/core/Log.h"
 #include "storage/binaryjson/BinaryJSON.h"
 
 namespace MetaEngine::StorageData {
@@ -47,9 +47,12 @@ StoredCast CastStored(const StoredValue& stored, T& out) {
     return StoredCast::Mismatch;
 }
 
+// Logs that `where` holds a value of another type than the one asked for.
+void LogTypeMismatch(std::string_view where, const StoredValue& found, const TypeInfo& wanted);
+
 // `found` as a T, or `defaultValue`; a value of another type is logged.
 template <class T>
-T StoredValueOr(const std::optional<StoredValue>& found, T defaultValue, const std::string& where) {
+T StoredValueOr(const std::optional<StoredValue>& found, T defaultValue, std::string_view where) {
     if (!found) return defaultValue;
     T out{};
     switch (CastStored(*found, out)) {
@@ -60,8 +63,7 @@ T StoredValueOr(const std::optional<StoredValue>& found, T defaultValue, const s
         case StoredCast::Mismatch:
             break;
     }
-    Engine::Log::Error("[FilePrefs] " + where + " holds " + (found->Type ? found->Type->Name : std::string("null")) +
-                       ", not " + BinaryJSON::TypeDescriptor().GetType<T>().Name);
+    LogTypeMismatch(where, *found, BinaryJSON::TypeDescriptor().GetType<T>());
     return defaultValue;
 }
 
