@@ -1,0 +1,112 @@
+// One frame of the playing field with a 300 x 300 pattern, fully zoomed out and
+// fully zoomed in, drawn headless (SDL's offscreen driver on Mesa). The number and
+// progress overlays are one quad each whatever the zoom, so a frame costs the
+// same for any pattern size; CPU time is the main thread's, real time includes
+// the software rasterizer.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/demo/FieldDemo.h"
+#include "core/input/ZoomAndMoveComponent.h"
+#include "core/patterns/FileUtil.h"
+#include "platform/engine/app/AppShell.h"
+#include "platform/engine/app/Application.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/render/Renderer.h"
+
+namespace {
+
+using PixelArtCore::Demo::FieldDemo;
+
+constexpr int kSide = 300;
+constexpr int kColors = 30;
+
+// A 300 x 300 pattern of soft colour blobs, a quarter of it already stitched.
+std::string WritePattern() {
+    const auto folder = std::filesystem::temp_directory_path() / "quiltora-field-bench" / "Patterns" / "300";
+    std::filesystem::create_directories(folder);
+    std::vector<Engine::Color32> palette;
+    for (int i = 0; i < kColors; ++i)
+        palette.push_back({static_cast<std::uint8_t>(40 + i * 7), static_cast<std::uint8_t>(200 - i * 5),
+                           static_cast<std::uint8_t>(90 + (i * 37) % 150), 255});
+    std::vector<std::int32_t> pixels(kSide * kSide);
+    std::mt19937 random(7);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int blob = ((x / 23) * 7 + (y / 19) * 3 + static_cast<int>(random() % 2)) % kColors;
+            pixels[static_cast<std::size_t>(x + y * kSide)] = (x + y) % 97 == 0 ? -1 : blob;
+        }
+    PixelArtCore::PatternData data(pixels, palette, kSide, kSide);
+    PixelArtCore::ProgressData progress(kSide, kSide);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) progress.Pixels[i] = pixels[i];
+    const std::string dir = folder.string();
+    PixelArtCore::FileUtil::WriteFile(PixelArtCore::PatternMeta(300, kSide, kSide), dir, "Meta");
+    PixelArtCore::FileUtil::WriteFile(data, dir, "Data");
+    PixelArtCore::FileUtil::WriteFile(progress, dir, "Progress");
+    Engine::Image preview(kSide, kSide);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] >= 0) preview.pixels[i] = palette[static_cast<std::size_t>(pixels[i])];
+    if (auto png = Engine::ImageCodec::EncodePng(preview))
+        std::ofstream(folder / "PreviewQ.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    return dir;
+}
+
+struct Field {
+    std::unique_ptr<Engine::AppShell> shell;
+    std::unique_ptr<FieldDemo> demo;
+};
+
+Field& SharedField() {
+    static Field field = [] {
+        Field f;
+        Engine::AppOptions options;
+        options.offscreen = true;
+        f.shell = std::make_unique<Engine::AppShell>(options);
+        std::string error;
+        if (!f.shell->Start(error)) {
+            Engine::Log::Error("field benchmark: " + error);
+            f.shell.reset();
+            return f;
+        }
+        FieldDemo::Settings settings;
+        settings.PatternFolder = WritePattern();
+        settings.Color = 4;
+        f.demo = FieldDemo::Open(settings, &error);
+        if (!f.demo) Engine::Log::Error("field benchmark: " + error);
+        for (int i = 0; i < 10; ++i) f.shell->Frame();  // overlays built, first uploads done
+        return f;
+    }();
+    return field;
+}
+
+void FieldFrame(benchmark::State& state, FieldDemo::StartZoom zoom) {
+    Field& field = SharedField();
+    if (!field.shell || !field.demo) {
+        state.SkipWithError("no GL ES 3 context on the offscreen driver");
+        return;
+    }
+    field.demo->ZoomTo(zoom);
+    for (int i = 0; i < 5; ++i) field.shell->Frame();
+    Engine::Application::SetTargetFrameRate(0);  // measure the frame, not the cap
+    for (auto _ : state) field.shell->Frame();
+    const auto& stats = Engine::Renderer::LastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["scale"] = field.demo->Zoom()->Scale();
+}
+
+void ZoomedOut(benchmark::State& state) { FieldFrame(state, FieldDemo::StartZoom::Out); }
+void ZoomedIn(benchmark::State& state) { FieldFrame(state, FieldDemo::StartZoom::In); }
+
+BENCHMARK(ZoomedOut)->Name("FieldFrame300x300/ZoomedOut")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ZoomedIn)->Name("FieldFrame300x300/ZoomedIn")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
