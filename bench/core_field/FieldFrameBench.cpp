@@ -101,8 +101,12 @@ void FieldFrame(benchmark::State& state, FieldDemo::StartZoom zoom) {
     state.counters["scale"] = field.demo->Zoom()->Scale();
 }
 
-void ZoomedOut(benchmark::State& state) { FieldFrame(state, FieldDemo::StartZoom::Out); }
-void ZoomedIn(benchmark::State& state) { FieldFrame(state, FieldDemo::StartZoom::In); }
+void ZoomedOut(benchmark::State& state) {
+    FieldFrame(state, FieldDemo::StartZoom::Out);
+}
+void ZoomedIn(benchmark::State& state) {
+    FieldFrame(state, FieldDemo::StartZoom::In);
+}
 
 BENCHMARK(ZoomedOut)->Name("FieldFrame300x300/ZoomedOut")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ZoomedIn)->Name("FieldFrame300x300/ZoomedIn")->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -157,7 +157,8 @@ std::unique_ptr<FieldDemo> FieldDemo::Open(const Settings& settings, std::string
     if (!demo->_meta || !demo->_pattern)
         return fail("\"" + settings.PatternFolder + "\" holds no pattern (Meta.json and Data.json are needed)");
     const auto& pattern = *demo->_pattern;
-    if (pattern.Width <= 0 || pattern.Height <= 0 || pattern.Pixels.size() != static_cast<std::size_t>(pattern.CellCount()))
+    if (pattern.Width <= 0 || pattern.Height <= 0 ||
+        pattern.Pixels.size() != static_cast<std::size_t>(pattern.CellCount()))
         return fail("the pattern in \"" + settings.PatternFolder + "\" is damaged: " + std::to_string(pattern.Width) +
                     " x " + std::to_string(pattern.Height) + " cells with " + std::to_string(pattern.Pixels.size()) +
                     " entries");
@@ -185,7 +186,9 @@ FieldDemo::~FieldDemo() {
     if (auto* root = _root.Get()) Engine::Object::Destroy(root);
 }
 
-Components::ZoomAndMoveComponent* FieldDemo::Zoom() const { return _zoom.Get(); }
+Components::ZoomAndMoveComponent* FieldDemo::Zoom() const {
+    return _zoom.Get();
+}
 
 void FieldDemo::Build(const std::shared_ptr<Engine::Texture2D>& preview) {
     const auto& pattern = *_pattern;
@@ -282,7 +285,8 @@ void FieldDemo::Build(const std::shared_ptr<Engine::Texture2D>& preview) {
     panel->AddComponent<UI::Image>()->SetColor(Engine::Color(1, 1, 1, 0.55f));
     auto* grid = GameObject::CreateUI("Colors", panel->GetTransform());
     auto* gridRect = grid->GetRectTransform();
-    gridRect->SetSizeDelta({static_cast<float>(columns) * (cell + spacing), static_cast<float>(rows) * (cell + spacing)});
+    gridRect->SetSizeDelta(
+        {static_cast<float>(columns) * (cell + spacing), static_cast<float>(rows) * (cell + spacing)});
     auto* layout = grid->AddComponent<UI::GridLayoutGroup>();
     layout->SetCellSize({cell, cell});
     layout->SetSpacing({spacing, spacing});
@@ -351,7 +355,9 @@ void FieldDemo::OnZoom(float fraction) {
     if (auto* preview = _preview.Get(); preview && preview->GetTexture()) {
         const bool show = fraction <= kZoomStart;
         preview->GetGameObject()->SetActive(show);
-        if (show) preview->SetColor(Engine::Color(1, 1, 1, Engine::Mathf::Clamp01((kZoomStart - fraction) / kZoomStart) * kMaxAlpha));
+        if (show)
+            preview->SetColor(
+                Engine::Color(1, 1, 1, Engine::Mathf::Clamp01((kZoomStart - fraction) / kZoomStart) * kMaxAlpha));
     }
 }
 

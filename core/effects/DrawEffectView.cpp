@@ -20,7 +20,9 @@ DrawEffectView::DrawEffectView(const DrawEffectView& other)
       _materialLeft(other._materialLeft),
       _materialRight(other._materialRight) {}
 
-DrawEffectView::~DrawEffectView() { KillAnimation(); }
+DrawEffectView::~DrawEffectView() {
+    KillAnimation();
+}
 
 void DrawEffectView::Setup(const Parts& parts) {
     _grayBg = parts.GrayBg;
@@ -42,9 +44,13 @@ void DrawEffectView::OnCloned(const Engine::CloneMap& map) {
     _rightStitch = map.Remap(_rightStitch);
 }
 
-void DrawEffectView::Awake() { EnsureMaterials(); }
+void DrawEffectView::Awake() {
+    EnsureMaterials();
+}
 
-void DrawEffectView::OnDestroy() { KillAnimation(); }
+void DrawEffectView::OnDestroy() {
+    KillAnimation();
+}
 
 void DrawEffectView::EnsureMaterials() {
     if (_sharedMaterialBg) return;
@@ -95,18 +101,16 @@ void DrawEffectView::StartAnimation(bool inAnim, std::vector<std::function<void(
 
     auto& tweens = Platform::TweenManager::Shared();
     auto moveTo = [&tweens, this](Engine::WeakRef<Engine::RectTransform> rect) {
-        auto position = tweens.To<Vector2>(
-            [rect] { return rect ? rect->AnchoredPosition() : Vector2{}; },
-            [rect](const Vector2& p) {
-                if (auto* t = rect.Get()) t->SetAnchoredPosition(p);
-            },
-            Vector2{0, 0}, _animSpeed);
-        auto size = tweens.To<Vector2>(
-            [rect] { return rect ? rect->SizeDelta() : Vector2{}; },
-            [rect](const Vector2& s) {
-                if (auto* t = rect.Get()) t->SetSizeDelta(s);
-            },
-            Vector2{kSize, kSize}, _animSpeed);
+        auto position = tweens.To<Vector2>([rect] { return rect ? rect->AnchoredPosition() : Vector2{}; },
+                                           [rect](const Vector2& p) {
+                                               if (auto* t = rect.Get()) t->SetAnchoredPosition(p);
+                                           },
+                                           Vector2{0, 0}, _animSpeed);
+        auto size = tweens.To<Vector2>([rect] { return rect ? rect->SizeDelta() : Vector2{}; },
+                                       [rect](const Vector2& s) {
+                                           if (auto* t = rect.Get()) t->SetSizeDelta(s);
+                                       },
+                                       Vector2{kSize, kSize}, _animSpeed);
         return std::pair{position, size};
     };
 

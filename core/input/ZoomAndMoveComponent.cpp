@@ -33,7 +33,9 @@ void ZoomAndMoveComponent::SetTransforms(Engine::RectTransform* container, Engin
     _transformBoundaries = boundaries;
 }
 
-bool ZoomAndMoveComponent::Ready() const { return _transformContainer && _transformBoundaries; }
+bool ZoomAndMoveComponent::Ready() const {
+    return _transformContainer && _transformBoundaries;
+}
 
 float ZoomAndMoveComponent::Scale() const {
     auto* container = _transformContainer.Get();
@@ -377,7 +379,8 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
             AutoZoom();
             if (!hit) return;
             if (Vector2::Distance(_prevPosition.XY(), touches[0].XY()) <= kMinDistanceHold) return;
-            const auto cells = ZoomAndMoveMath::DragCells(GetRelativeTouch(_prevPosition), GetRelativeTouch(touches[0]));
+            const auto cells =
+                ZoomAndMoveMath::DragCells(GetRelativeTouch(_prevPosition), GetRelativeTouch(touches[0]));
             if (!_zooming && OnDrag) OnDrag(cells);
             _prevPosition = touches[0];
             break;
@@ -396,8 +399,8 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
             {
                 const float distance = Vector3::Distance(touches[0], touches[1]);
                 float scale = _baseDistance > 0 ? _baseScale * distance / _baseDistance : _baseScale;
-                scale = std::clamp(scale, _limits.MinElasticScale, std::max(_limits.MinElasticScale,
-                                                                            _limits.MaxElasticScale));
+                scale = std::clamp(scale, _limits.MinElasticScale,
+                                   std::max(_limits.MinElasticScale, _limits.MaxElasticScale));
                 ManualZoom(scale);
                 MoveGrid((touches[0] + touches[1]) * 0.5f, true);
             }

@@ -69,8 +69,8 @@ public:
 
     // One axis of the pan limits. pictureMin/Max and viewMin/Max are world edges measured
     // after the pan; returns the corrected pivot on that axis.
-    static float LimitPivot(float pivot, float scale, float centredUpTo, float viewMin, float viewMax,
-                            float pictureMin, float pictureMax, float margin);
+    static float LimitPivot(float pivot, float scale, float centredUpTo, float viewMin, float viewMax, float pictureMin,
+                            float pictureMax, float margin);
 
     // The step ZoomStep goes to, from the step list [min, tap, max].
     static float StepScale(const std::vector<float>& steps, float scale, bool zoomIn);

@@ -20,7 +20,9 @@ struct Stroke {
     float from, to;        // arc angles in radians, swept from `from` to `to`
 };
 
-Stroke L(float ax, float ay, float bx, float by) { return {Stroke::Line, ax, ay, bx, by, 0, 0}; }
+Stroke L(float ax, float ay, float bx, float by) {
+    return {Stroke::Line, ax, ay, bx, by, 0, 0};
+}
 Stroke A(float cx, float cy, float r, float fromDeg, float toDeg) {
     return {Stroke::Arc, cx, cy, r, 0, fromDeg * kDeg, toDeg * kDeg};
 }

@@ -13,7 +13,9 @@ void NumericalTextureComponent::SetCurrentColor(std::int32_t colorId) {
     graphic->GetMaterial()->SetFloat(kHighLightY, slot.y);
 }
 
-void NumericalTextureComponent::TextureJob(Job& job) { OverlayColors::BuildNumbers(*job.Pattern, job.Colors); }
+void NumericalTextureComponent::TextureJob(Job& job) {
+    OverlayColors::BuildNumbers(*job.Pattern, job.Colors);
+}
 
 void NumericalTextureComponent::PostProceed(const std::shared_ptr<Engine::Texture2D>& texture) {
     auto* graphic = _targetGraphic.Get();

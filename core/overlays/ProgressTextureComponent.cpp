@@ -15,7 +15,9 @@ ProgressTextureComponent::ProgressTextureComponent(JobRunner jobRunner) : _jobRu
     }
 }
 
-ProgressTextureComponent::~ProgressTextureComponent() { _routines.StopAll(); }
+ProgressTextureComponent::~ProgressTextureComponent() {
+    _routines.StopAll();
+}
 
 bool ProgressTextureComponent::NumericComplete() const {
     return _build && _build->Complete.load(std::memory_order_acquire);

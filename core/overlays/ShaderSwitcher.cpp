@@ -33,11 +33,12 @@ void ShaderSwitcher::Switch(bool isDisable, bool force) {
         auto* graphic = dynamic_cast<Engine::UI::Graphic*>(component);
         if (!graphic) continue;
         // The switched kinds: UI images, raw images and texts.
-        const bool switched = dynamic_cast<Engine::UI::Image*>(graphic) || dynamic_cast<Engine::UI::RawImage*>(graphic) ||
-                              dynamic_cast<Engine::UI::Text*>(graphic);
+        const bool switched = dynamic_cast<Engine::UI::Image*>(graphic) ||
+                              dynamic_cast<Engine::UI::RawImage*>(graphic) || dynamic_cast<Engine::UI::Text*>(graphic);
         if (switched && !IsImmune(graphic->GetGameObject())) graphic->SetMaterial(material);
         // Text materials and pictures reach immune objects too.
-        if (auto* text = dynamic_cast<Engine::UI::Text*>(graphic); text && textMaterial) text->SetMaterial(textMaterial);
+        if (auto* text = dynamic_cast<Engine::UI::Text*>(graphic); text && textMaterial)
+            text->SetMaterial(textMaterial);
         if (auto* image = dynamic_cast<Engine::UI::Image*>(graphic); image && sprite) image->SetSprite(sprite);
     }
     _temp.clear();

@@ -15,7 +15,9 @@ float SmoothStep(float edge0, float edge1, float x) {
     return t * t * (3 - 2 * t);
 }
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -62,9 +64,8 @@ Engine::Image StitchClothImage::CrossRelief(int size) {
         const float top = b.a / 255.0f;
         const float coverage = top + a.a / 255.0f * (1 - top);
         // The lower thread sinks a little where the upper one crosses it.
-        const float shade = coverage > 0 ? (b.r / 255.0f * top + a.r / 255.0f * 0.92f * a.a / 255.0f * (1 - top)) /
-                                               coverage
-                                         : 0.0f;
+        const float shade =
+            coverage > 0 ? (b.r / 255.0f * top + a.r / 255.0f * 0.92f * a.a / 255.0f * (1 - top)) / coverage : 0.0f;
         cross.pixels[i] = {ToByte(shade), ToByte(shade), ToByte(shade), ToByte(coverage)};
     }
     return cross;

@@ -26,7 +26,8 @@ void PaletteColorView::SetColor(std::shared_ptr<Engine::Sprite> colorNumber, Eng
     const Engine::Color tint(color);
     // Number and mark stay readable on dark and on light swatches.
     const float luminance = 0.299f * tint.r + 0.587f * tint.g + 0.114f * tint.b;
-    const Engine::Color ink = luminance < 0.55f ? Engine::Color(1, 1, 1, 0.95f) : Engine::Color(0.15f, 0.14f, 0.14f, 0.9f);
+    const Engine::Color ink =
+        luminance < 0.55f ? Engine::Color(1, 1, 1, 0.95f) : Engine::Color(0.15f, 0.14f, 0.14f, 0.9f);
     if (auto* number = _numberIcon.Get()) {
         number->GetGameObject()->SetActive(static_cast<bool>(colorNumber));
         number->SetSprite(std::move(colorNumber));

@@ -1,7 +1,6 @@
-#include "core/effects/ClassicObjectPool.h"
-
 #include <gtest/gtest.h>
 
+#include "core/effects/ClassicObjectPool.h"
 #include "platform/engine/scene/SceneGraph.h"
 #include "tests/support/LogCapture.h"
 

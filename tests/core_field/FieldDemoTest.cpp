@@ -1,9 +1,8 @@
-#include "core/demo/FieldDemo.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/demo/FieldDemo.h"
 #include "core/input/ZoomAndMoveComponent.h"
 #include "core/patterns/FileUtil.h"
 #include "platform/engine/core/PlayerLoop.h"

@@ -38,7 +38,9 @@ bool Graphics(std::string* error) {
     return window != nullptr;
 }
 
-float Luminance(Engine::Color32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float Luminance(Engine::Color32 c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 class FieldRenderTest : public ::testing::Test {
 protected:
@@ -48,9 +50,9 @@ protected:
         Engine::SceneGraph::Reset();
         _clock = Engine::Time::UseManualClock();
         // 3 x 2 cells: bottom row 0 1 -1, top row 1 0 0.
-        _pattern = std::make_shared<PatternData>(std::vector<std::int32_t>{0, 1, -1, 1, 0, 0},
-                                                 std::vector<Engine::Color32>{{230, 40, 40, 255}, {40, 60, 220, 255}}, 3,
-                                                 2);
+        _pattern =
+            std::make_shared<PatternData>(std::vector<std::int32_t>{0, 1, -1, 1, 0, 0},
+                                          std::vector<Engine::Color32>{{230, 40, 40, 255}, {40, 60, 220, 255}}, 3, 2);
         _root = Engine::GameObject::CreateUI("Field");
         _root->GetRectTransform()->SetSizeDelta({3 * kCell, 2 * kCell});
     }
@@ -107,11 +109,11 @@ TEST_F(FieldRenderTest, NumberOverlayDrawsClothNumbersAndTheSelectedColoursCells
     component->SetCurrentColor(1);
 
     const auto close = Draw();
-    EXPECT_EQ(close.At(2 * kCell + kCell / 2, kCell / 2).a, 0);  // the empty cell shows what lies below
+    EXPECT_EQ(close.At(2 * kCell + kCell / 2, kCell / 2).a, 0);      // the empty cell shows what lies below
     const auto [inkPlain, meanPlain] = CellTone(close, 0, 0);        // colour 0
     const auto [inkSelected, meanSelected] = CellTone(close, 1, 0);  // colour 1, selected
-    const auto [ink2, mean2] = CellTone(close, 0, 1);                 // colour 1, selected
-    EXPECT_LT(inkPlain, 140.0f);  // a number is drawn on the cloth
+    const auto [ink2, mean2] = CellTone(close, 0, 1);                // colour 1, selected
+    EXPECT_LT(inkPlain, 140.0f);                                     // a number is drawn on the cloth
     EXPECT_GT(meanPlain, 170.0f);
     EXPECT_LT(meanSelected, meanPlain - 15);  // highlighted by slot
     EXPECT_NEAR(mean2, meanSelected, 3.0f);

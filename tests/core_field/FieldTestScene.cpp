@@ -72,8 +72,8 @@ Engine::Vector2 FieldTestScene::ScreenOfCell(Engine::Vector2 cell) const {
     const auto corners = _container->GetWorldCorners();
     const auto size = _zoom->SizeInCells();
     const float u = cell.x / static_cast<float>(size.X), v = cell.y / static_cast<float>(size.Y);
-    return Screen({corners[0].x + u * (corners[2].x - corners[0].x), corners[0].y + v * (corners[2].y - corners[0].y),
-                   0});
+    return Screen(
+        {corners[0].x + u * (corners[2].x - corners[0].x), corners[0].y + v * (corners[2].y - corners[0].y), 0});
 }
 
 void FieldTestScene::ZoomNow(float scale) {

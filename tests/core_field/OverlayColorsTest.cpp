@@ -1,6 +1,6 @@
-#include "core/overlays/OverlayColors.h"
-
 #include <gtest/gtest.h>
+
+#include "core/overlays/OverlayColors.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ struct NumberCase {
 
 TEST(OverlayColorsTest, NumberCellIsTheLowerLeftCornerOfTheGlyphSlot) {
     const NumberCase cases[] = {
-        {0, 0, 5 * kSixth}, {7, kSixth, 4 * kSixth}, {35, 5 * kSixth, 0}, {5, 5 * kSixth, 5 * kSixth}, {6, 0, 4 * kSixth},
+        {0, 0, 5 * kSixth},          {7, kSixth, 4 * kSixth}, {35, 5 * kSixth, 0},
+        {5, 5 * kSixth, 5 * kSixth}, {6, 0, 4 * kSixth},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colorId);
@@ -88,9 +89,9 @@ TEST(OverlayColorsTest, DrawCellsStitchesClearsAndSkipsCellsOutsideTheImage) {
     const auto pattern = TwoColourPattern();
     Engine::Image image(3, 2);
     const std::vector<PixelData> wrongThenRight = {
-        {1, {1, 0}, 0},    // wrong colour on cell 1
-        {4, {1, 1}, 0},    // right colour on cell 4
-        {9, {7, 7}, 0},    // outside: skipped
+        {1, {1, 0}, 0},  // wrong colour on cell 1
+        {4, {1, 1}, 0},  // right colour on cell 4
+        {9, {7, 7}, 0},  // outside: skipped
     };
     EXPECT_TRUE(OverlayColors::DrawCells(image, pattern, wrongThenRight));
     EXPECT_EQ(image.At(1, 0), (Engine::Color32{200, 10, 20, 128}));

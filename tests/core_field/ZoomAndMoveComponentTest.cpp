@@ -1,10 +1,9 @@
-#include "core/input/ZoomAndMoveComponent.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
+#include "core/input/ZoomAndMoveComponent.h"
 #include "tests/core_field/FieldTestScene.h"
 
 namespace {
@@ -131,9 +130,9 @@ TEST_F(ZoomAndMoveComponentTest, APaintDragStepsThroughWholeCellsAndSkipsTinyMov
         return f;
     };
     Scene().Input().AddFrame(frameAt(start)).AddFrame(frameAt(start));
-    Scene().Input().AddFrame(frameAt(start + Vector2{3.5f * cell, 0}));  // 3.5 cells in one frame
+    Scene().Input().AddFrame(frameAt(start + Vector2{3.5f * cell, 0}));      // 3.5 cells in one frame
     Scene().Input().AddFrame(frameAt(start + Vector2{3.5f * cell + 2, 0}));  // 0.02 world units: skipped
-    Scene().Input().AddFrame(frameAt(start + Vector2{4.0f * cell, 0}));  // half a cell: the raw position
+    Scene().Input().AddFrame(frameAt(start + Vector2{4.0f * cell, 0}));      // half a cell: the raw position
     Scene().Frames(5);
 
     EXPECT_EQ(Zoom().GetInputState(), InputState::Hold);

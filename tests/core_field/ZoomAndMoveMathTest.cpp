@@ -1,8 +1,8 @@
-#include "core/input/ZoomAndMoveMath.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "core/input/ZoomAndMoveMath.h"
 
 namespace {
 
