@@ -81,6 +81,9 @@ TEST_F(ViewsTest, EffectsTintTheirOwnMaterialsAndAnimateTheCross) {
     DrawEffectView* b = effects->GetObject("EffectKey");
     ASSERT_TRUE(a && b);
     ASSERT_NE(a, b);
+    // Each copy drives its own parts, not the template's.
+    EXPECT_TRUE(a->RightStitch()->IsChildOf(a->GetTransform()));
+    EXPECT_TRUE(b->GrayBg()->GetTransform()->IsChildOf(b->GetTransform()));
     a->SetColor(Engine::Color(1, 0, 0));
     b->SetColor(Engine::Color(0, 0, 1));
     EXPECT_NE(a->BackgroundMaterial(), b->BackgroundMaterial());
