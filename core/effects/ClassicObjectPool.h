@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
@@ -43,6 +44,7 @@ public:
     }
 
     void PutObject(std::string_view key, T* object) {
+        if (Engine::Application::IsQuitRequested()) _quiting = true;
         if (_quiting || !object) return;
         if (key.empty()) {
             Engine::Log::Info("empty key");
@@ -58,7 +60,8 @@ public:
         transform->SetParent(parent ? parent : _poolContainer.Get(), false);
     }
 
-    // The application is quitting: returned objects are ignored from now on.
+    // The application is quitting (also noticed from the app's quit request): returned
+    // objects are ignored from now on.
     void OnApplicationQuit() { _quiting = true; }
     bool IsQuitting() const { return _quiting; }
 

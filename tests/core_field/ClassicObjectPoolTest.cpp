@@ -49,6 +49,14 @@ TEST_F(ClassicObjectPoolTest, ReturnsAfterQuittingAreIgnoredAndAnEmptyKeyDestroy
     _pool->PutObject("EffectKey", view);
     EXPECT_EQ(_pool->IdleCount("EffectKey"), 0u);
 
+    // The app's quit request counts as quitting too.
+    ClassicObjectPool<PooledView>* second = _container->AddComponent<ClassicObjectPool<PooledView>>();
+    Engine::Application::Quit();
+    second->PutObject("EffectKey", view);
+    Engine::Application::ClearQuitRequest();
+    EXPECT_TRUE(second->IsQuitting());
+    EXPECT_EQ(second->IdleCount("EffectKey"), 0u);
+
     ClassicObjectPool<PooledView>* other = _container->AddComponent<ClassicObjectPool<PooledView>>();
     TestSupport::LogCapture log;
     other->PutObject("", view);
