@@ -40,7 +40,12 @@ Catalog& TheCatalog() {
 }
 
 std::string Quote(std::string_view name) {
-    return "'" + std::string(name) + "'";
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '\'';
+    quoted += name;
+    quoted += '\'';
+    return quoted;
 }
 
 GameObject* Build(std::string_view name, Transform* parent, std::string& error) {

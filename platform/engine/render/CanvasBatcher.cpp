@@ -38,7 +38,7 @@ void CanvasBatcher::Clear() {
 
 void CanvasBatcher::AddTree(Transform* root, const Matrix4x4& rootToPixels) {
     if (!root) return;
-    auto* rt = dynamic_cast<RectTransform*>(root);
+    RectTransform* rt = root->GetGameObject()->GetRectTransform();
     Walk(root, rootToPixels, rt ? rt->GetRect() : Rect{}, 1.0f, Clip{});
 }
 
@@ -68,7 +68,7 @@ void CanvasBatcher::Walk(Transform* t, const Matrix4x4& toPixels, const Rect& re
     });
     alpha = (resetAlpha ? 1.0f : alpha) * groupAlpha;
 
-    for (int i = 0; i < graphicCount; ++i) Emit(graphics[i], toPixels, alpha, clip);
+    for (int i = 0; i < graphicCount; ++i) Emit(graphics[i], toPixels, rect, alpha, clip);
 
     bool pushed = false;
     Rect maskRect;
@@ -102,7 +102,7 @@ void CanvasBatcher::Walk(Transform* t, const Matrix4x4& toPixels, const Rect& re
     for (Transform* child : t->Children()) {
         Matrix4x4 local;
         Rect childRect;
-        if (auto* crt = dynamic_cast<RectTransform*>(child)) {
+        if (RectTransform* crt = child->GetGameObject()->GetRectTransform()) {
             childRect = crt->RectInParent(rect);
             local = Matrix4x4::TRS(crt->LocalPositionInParent(rect), crt->LocalRotation(), crt->LocalScale());
         } else {
@@ -133,7 +133,8 @@ void CanvasBatcher::AddStencilQuad(Kind kind, const Matrix4x4& toPixels, const R
     _batches.push_back(std::move(b));
 }
 
-void CanvasBatcher::Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, float alpha, const Clip& clip) {
+void CanvasBatcher::Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, const Rect& r, float alpha,
+                         const Clip& clip) {
     graphic->SetDrawOrder(_drawOrder++);
     Color color = graphic->GetColor();
     color.a *= alpha;
@@ -144,13 +145,12 @@ void CanvasBatcher::Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, float 
     float ppu =
         std::max(std::sqrt(xAxis.x * xAxis.x + xAxis.y * xAxis.y), std::sqrt(yAxis.x * yAxis.x + yAxis.y * yAxis.y));
     if (!(ppu > 1e-6f)) return;
-    const auto& mesh = graphic->GetMesh({ppu});
+    const auto& mesh = graphic->GetMesh({ppu}, r);
     if (mesh.empty()) return;
 
     if (clip.scissor) {
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-        if (RectTransform* rt = graphic->GetRectTransform()) {
-            Rect r = rt->GetRect();
+        {
             float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
             const Vector2 corners[4] = {
                 {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};

@@ -68,7 +68,7 @@ public:
 
 private:
     void Walk(Transform* t, const Matrix4x4& toPixels, const Rect& rect, float alpha, Clip clip);
-    void Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, float alpha, const Clip& clip);
+    void Emit(UI::Graphic* graphic, const Matrix4x4& toPixels, const Rect& rect, float alpha, const Clip& clip);
     void AddStencilQuad(Kind kind, const Matrix4x4& toPixels, const Rect& rect, const Clip& clip);
 
     std::vector<Vertex> _vertices;

@@ -13,6 +13,7 @@ GameObject::GameObject(std::string name, std::unique_ptr<Transform> transform) {
     SetName(std::move(name));
     transform->_gameObject = this;
     _transform = transform.get();
+    _rectTransform = dynamic_cast<RectTransform*>(_transform);
     _components.push_back(std::move(transform));
 }
 

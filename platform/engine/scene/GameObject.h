@@ -37,7 +37,7 @@ public:
 
     Transform* GetTransform() const { return _transform; }
     // nullptr when the object has a plain transform.
-    RectTransform* GetRectTransform() const { return dynamic_cast<RectTransform*>(_transform); }
+    RectTransform* GetRectTransform() const { return _rectTransform; }
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -133,6 +133,7 @@ private:
 
     std::vector<std::unique_ptr<Component>> _components;
     Transform* _transform = nullptr;
+    RectTransform* _rectTransform = nullptr;
     Scene* _scene = nullptr;
     std::string _tag = "Untagged";
     int _layer = 0;

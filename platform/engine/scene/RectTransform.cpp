@@ -1,5 +1,7 @@
 #include "platform/engine/scene/RectTransform.h"
 
+#include "platform/engine/scene/GameObject.h"
+
 namespace Engine {
 
 RectTransform::RectTransform() = default;
@@ -52,7 +54,8 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parent = dynamic_cast<const RectTransform*>(Parent())) return parent->GetRect();
+    Transform* parent = Parent();
+    if (RectTransform* rect = parent ? parent->GetGameObject()->GetRectTransform() : nullptr) return rect->GetRect();
     return {};
 }
 

@@ -26,7 +26,10 @@ bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const {
 
 const std::vector<UIVertex>& Graphic::GetMesh(const MeshContext& context) {
     RectTransform* rt = GetRectTransform();
-    Rect rect = rt ? rt->GetRect() : Rect{};
+    return GetMesh(context, rt ? rt->GetRect() : Rect{});
+}
+
+const std::vector<UIVertex>& Graphic::GetMesh(const MeshContext& context, const Rect& rect) {
     bool scaleChanged = MeshDependsOnPixelScale() && context.pixelsPerUnit != _meshPixelsPerUnit;
     if (_verticesDirty || !(rect == _meshRect) || scaleChanged || MeshNeedsRebuild()) {
         _mesh.Clear();

@@ -63,8 +63,10 @@ public:
     // top; canvases in their own order), or -1 when it was not drawn.
     int DrawOrder() const { return _drawOrder; }
 
-    // The renderer's access to the cached mesh, rebuilt as needed.
+    // The renderer's access to the cached mesh, rebuilt as needed; `rect` is
+    // the graphic's current rectangle when the caller knows it.
     const std::vector<UIVertex>& GetMesh(const MeshContext& context);
+    const std::vector<UIVertex>& GetMesh(const MeshContext& context, const Rect& rect);
     void SetDrawOrder(int order) { _drawOrder = order; }
 
 protected:

@@ -9,7 +9,8 @@ namespace Engine::UI {
 // White shapes drawn at run time, antialiased, for tinting with a graphic's
 // colour: rounded panels and pills (nine-sliced), circles, soft shadows.
 // Transparent pixels are white with alpha 0, so bilinear edges stay clean.
-// Sprites are cached by their parameters; main thread only.
+// All shapes share atlas pages, so graphics using different shapes still
+// draw in one batch. Sprites are cached by their parameters; main thread only.
 class ProceduralSprites {
 public:
     // A rounded rectangle for Image::Type::Sliced; corners of `radius` pixels.
