@@ -19,6 +19,18 @@ void PaletteColorView::OnCloned(const Engine::CloneMap& map) {
     _backgroundIcon = map.Remap(_backgroundIcon);
     _completeImage = map.Remap(_completeImage);
     _selectedImage = map.Remap(_selectedImage);
+    BindButton(map.Remap(_button).Get());
+}
+
+void PaletteColorView::BindButton(Engine::UI::Button* button) {
+    _button = button;
+    if (!button) return;
+    Engine::WeakRef<PaletteColorView> weakView = this;
+    // The subscription lives as long as the button's event.
+    auto subscription = button->EventOnClick.Subscribe([weakView] {
+        if (auto* v = weakView.Get()) v->OnClick();
+    });
+    (void)subscription;
 }
 
 void PaletteColorView::SetColor(std::shared_ptr<Engine::Sprite> colorNumber, Engine::Color32 color,
@@ -36,6 +48,8 @@ void PaletteColorView::SetColor(std::shared_ptr<Engine::Sprite> colorNumber, Eng
     if (auto* done = _completeImage.Get())
         if (auto* mark = done->GetComponent<Engine::UI::Image>()) mark->SetColor(ink);
     if (auto* background = _backgroundIcon.Get()) background->SetColor(tint);
+    // The button's press tint multiplies the swatch's colour, so it must see the new one.
+    if (auto* button = _button.Get()) button->RefreshBaseColor();
     _onClick = std::move(onClick);
 }
 
@@ -78,13 +92,7 @@ PaletteColorView* PaletteColorView::Create(Engine::Transform* parent, float size
     frame->GetGameObject()->SetActive(false);
     check->GetGameObject()->SetActive(false);
 
-    auto* button = swatch->GetGameObject()->AddComponent<Engine::UI::Button>();
-    Engine::WeakRef<PaletteColorView> weakView = view;
-    // The subscription lives as long as the button's event.
-    auto subscription = button->EventOnClick.Subscribe([weakView] {
-        if (auto* v = weakView.Get()) v->OnClick();
-    });
-    (void)subscription;
+    view->BindButton(swatch->GetGameObject()->AddComponent<Engine::UI::Button>());
     return view;
 }
 

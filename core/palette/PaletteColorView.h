@@ -12,8 +12,9 @@ namespace Engine {
 class GameObject;
 class Transform;
 namespace UI {
+class Button;
 class Image;
-}
+}  // namespace UI
 }  // namespace Engine
 
 namespace PixelArtCore::Views {
@@ -51,6 +52,10 @@ protected:
     void OnCloned(const Engine::CloneMap& map) override;
 
 private:
+    // Makes the button's clicks this view's OnClick (a copy binds its own button again).
+    void BindButton(Engine::UI::Button* button);
+
+    Engine::WeakRef<Engine::UI::Button> _button;
     Engine::WeakRef<Engine::UI::Image> _numberIcon;
     Engine::WeakRef<Engine::UI::Image> _backgroundIcon;
     Engine::WeakRef<Engine::GameObject> _completeImage;

@@ -67,6 +67,16 @@ TEST_F(ViewsTest, PaletteButtonShowsItsNumberSelectionAndDoneMark) {
 
     view->SetColor(nullptr, {0, 0, 0, 255}, {});  // no number picture: no number
     EXPECT_FALSE(view->NumberIcon()->GetGameObject()->ActiveSelf());
+
+    // A copy made from the button as a template clicks for itself.
+    auto* copy = Engine::GameObject::Instantiate(view->GetGameObject(), root->GetTransform());
+    auto* copyView = copy->GetComponent<PaletteColorView>();
+    ASSERT_NE(copyView, nullptr);
+    int copyClicked = 0;
+    copyView->SetColor(nullptr, {10, 10, 10, 255}, [&] { ++copyClicked; });
+    copyView->BackgroundIcon()->GetGameObject()->GetComponent<Engine::UI::Button>()->Press();
+    EXPECT_EQ(copyClicked, 1);
+    EXPECT_TRUE(copyView->BackgroundIcon()->GetTransform()->IsChildOf(copy->GetTransform()));
 }
 
 TEST_F(ViewsTest, EffectsTintTheirOwnMaterialsAndAnimateTheCross) {
