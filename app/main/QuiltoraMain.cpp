@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "core/play/PlayScreen.h"
 #include "platform/engine/app/AppShell.h"
 #include "platform/engine/app/EngineDemo.h"
 #include "platform/engine/scenes/SceneManager.h"
@@ -14,7 +16,13 @@ int main(int argc, char** argv) {
         bool help = error.rfind("usage:", 0) == 0;
         std::fprintf(help ? stdout : stderr, "%s%s", help ? "" : "quiltora: ", error.c_str());
         if (!help) std::fprintf(stderr, "\n%s", Engine::AppShell::Usage(argv[0]).c_str());
+        if (help) std::fputs(PixelArtCore::Play::PlayScreen::kUsage, stdout);
         return help ? 0 : 2;
+    }
+    std::optional<PixelArtCore::Play::PlayScreen::Settings> play;
+    if (!PixelArtCore::Play::PlayScreen::TakeArguments(options->extra, play, error)) {
+        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        return 2;
     }
     if (!options->extra.empty()) {
         std::fprintf(stderr, "quiltora: unknown argument '%s'\n%s", options->extra.front().c_str(),
@@ -30,6 +38,7 @@ int main(int argc, char** argv) {
     if (!Engine::UI::FontLibrary::CheckInstalled(&error)) {
         std::fprintf(stderr, "quiltora: %s; run scripts/setup.sh to install it\n", error.c_str());
     }
+    if (play) return PixelArtCore::Play::PlayScreen::Run(shell, *play);
 
     Engine::SceneManager::AddToBuild(0, "Demo", [](Engine::Scene& scene) {
         Engine::EngineDemo::Build(scene, {"Quiltora", "a calm sampler of the engine"});

@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "core/controller/PixelArtController.h"
+#include "core/palette/PaletteColorView.h"
 #include "core/patterns/FileUtil.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/widgets/Button.h"
 #include "tests/core_controller/ControllerHarness.h"
 #include "tests/support/LogCapture.h"
 
@@ -136,6 +139,20 @@ TEST(PixelArtControllerSelection, OpeningSelectsColourZeroOrTheNextUnfinishedOne
     EXPECT_FALSE(h.PaletteDone(1));
     EXPECT_TRUE(h.PaletteSelected(1));
     EXPECT_FALSE(h.PaletteSelected(0));
+}
+
+TEST(PixelArtControllerSelection, PaletteButtonsCopiedFromTheTemplateSelectTheirColourAndKeepIt) {
+    Harness h({"012"});
+    h.Open();
+    auto views = h.Controller().PaletteColors();
+    ASSERT_EQ(views.size(), 3u);
+    auto* swatch = views[2]->BackgroundIcon();
+    auto* button = swatch->GetGameObject()->GetComponent<Engine::UI::Button>();
+    ASSERT_TRUE(button);
+    button->Press();
+    EXPECT_EQ(h.Controller().CurrentColorId(), 2);
+    h.Step(20);  // the press tint fades back to the swatch's own colour
+    EXPECT_EQ(swatch->GetColor(), Engine::Color(h.Pattern->Palette[2]));
 }
 
 TEST(PixelArtControllerSelection, SelectingFliesToTheNearestCellStillNeedingTheColour) {

@@ -1,0 +1,631 @@
+#include "core/play/PlayScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/controller/PixelArtController.h"
+#include "core/effects/DrawEffectView.h"
+#include "core/effects/EffectsPool.h"
+#include "core/input/ZoomAndMoveComponent.h"
+#include "core/overlays/FieldShaders.h"
+#include "core/overlays/NumericalTextureComponent.h"
+#include "core/overlays/ProgressTextureComponent.h"
+#include "core/palette/PaletteColorView.h"
+#include "core/palette/PaletteImages.h"
+#include "core/patterns/FileUtil.h"
+#include "platform/engine/app/AppShell.h"
+#include "platform/engine/core/Log.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Texture.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scenes/SceneManager.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "platform/engine/ui/ContentSizeFitter.h"
+#include "platform/engine/ui/FontLibrary.h"
+#include "platform/engine/ui/GridLayoutGroup.h"
+#include "platform/engine/ui/HorizontalLayoutGroup.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/LayoutElement.h"
+#include "platform/engine/ui/ProceduralSprites.h"
+#include "platform/engine/ui/RawImage.h"
+#include "platform/engine/ui/RectMask.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/VerticalLayoutGroup.h"
+#include "platform/engine/ui/events/GraphicRaycaster.h"
+#include "platform/engine/ui/widgets/Button.h"
+#include "platform/engine/ui/widgets/Slider.h"
+#include "platform/engine/ui/widgets/Toggle.h"
+#include "platform/tween/TweenManager.h"
+
+namespace PixelArtCore::Play {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Vector2;
+namespace UI = Engine::UI;
+
+struct PlayScreen::Scene {
+    Controllers::PixelArtController::Parts Parts;
+    Engine::RectTransform* Field = nullptr;
+    Engine::RectTransform* Container = nullptr;
+};
+
+namespace {
+
+// A calm linen-and-thread look.
+const Color kBackground = Color::Hex(0xEFE9E1);
+const Color kFieldBackground = Color::Hex(0xE4DCD1);
+const Color kPanel = Color(1, 1, 1, 0.72f);
+const Color kInk = Color::Hex(0x5A4E45);
+const Color kSoftInk = Color::Hex(0x8C7F74);
+const Color kAccent = Color::Hex(0xE0875A);
+const Color kMistake = Color::Hex(0xD46A5E);
+const Color kButton = Color::Hex(0xFBF8F3);
+
+constexpr float kHeaderHeight = 104;
+constexpr float kPaletteCell = 54;
+constexpr float kPaletteSpacing = 6;
+constexpr int kPaletteColumns = 9;
+constexpr float kToolSize = 62;
+
+// FontAwesome 4 glyphs.
+constexpr const char* kGlyphEraser = "\xEF\x84\xAD";  // f12d
+constexpr const char* kGlyphBomb = "\xEF\x87\xA2";    // f1e2
+constexpr const char* kGlyphHint = "\xEF\x83\xAB";    // f0eb
+constexpr const char* kGlyphClear = "\xEF\x87\xB8";   // f1f8
+constexpr const char* kGlyphFinish = "\xEF\x83\x90";  // f0d0
+constexpr const char* kGlyphEasy = "\xEF\x84\x98";    // f118
+constexpr const char* kGlyphCheck = "\xEF\x80\x8C";   // f00c
+
+GameObject* Stretch(const char* name, Engine::Transform* parent) {
+    auto* object = GameObject::CreateUI(name, parent);
+    object->GetRectTransform()->FillParent();
+    return object;
+}
+
+UI::RawImage* Layer(const char* name, Engine::Transform* parent) {
+    auto* image = Stretch(name, parent)->AddComponent<UI::RawImage>();
+    image->SetRaycastTarget(false);  // the viewport below must be the topmost hit
+    return image;
+}
+
+UI::Image* Panel(GameObject* object, Color color, int radius) {
+    auto* image = object->AddComponent<UI::Image>();
+    image->SetSprite(UI::ProceduralSprites::RoundedRect(radius));
+    image->SetType(UI::Image::Type::Sliced);
+    image->SetColor(color);
+    return image;
+}
+
+UI::Text* Label(const char* name, Engine::Transform* parent, std::string text, int size, Color color,
+                std::string_view family = UI::FontLibrary::kDefaultFamily) {
+    auto* object = Stretch(name, parent);
+    auto* label = object->AddComponent<UI::Text>();
+    label->SetFont(UI::FontLibrary::Get(family));
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(UI::TextAnchor::MiddleCenter);
+    label->SetRaycastTarget(false);
+    label->SetText(std::move(text));
+    return label;
+}
+
+// Four corner marks, pointing out of the square (expand) or into it (compress).
+std::shared_ptr<Engine::Sprite> CornerIcon(bool outward) {
+    constexpr int kSize = 64;
+    Engine::Image image(kSize, kSize, {255, 255, 255, 0});
+    auto segment = [](float px, float py, float ax, float ay, float bx, float by) {
+        const float vx = bx - ax, vy = by - ay;
+        const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+        const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    const float a = 10, b = 26, half = 3.2f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            // Fold every quadrant onto the lower left one.
+            float px = x + 0.5f, py = y + 0.5f;
+            if (px > kSize / 2.0f) px = kSize - px;
+            if (py > kSize / 2.0f) py = kSize - py;
+            float d;
+            if (outward) {
+                d = std::min(segment(px, py, a, a, b, a), segment(px, py, a, a, a, b));
+            } else {
+                d = std::min(segment(px, py, b, b, a + 2, b), segment(px, py, b, b, b, a + 2));
+            }
+            const float coverage = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
+            image.At(x, y).a = static_cast<std::uint8_t>(std::lround(coverage * 255));
+        }
+    }
+    auto texture = Engine::Texture2D::FromImage(std::move(image));
+    texture->SetFilterMode(Engine::FilterMode::Bilinear);
+    texture->Apply();
+    return Engine::Sprite::Create(texture);
+}
+
+// A rounded button with an icon glyph and a small caption under it.
+UI::Button* ToolButton(const char* name, Engine::Transform* parent, const char* glyph, const char* caption,
+                       UI::Text** glyphText = nullptr) {
+    auto* object = GameObject::CreateUI(name, parent);
+    object->AddComponent<UI::LayoutElement>()->SetPreferredWidth(kToolSize);
+    auto* background = Panel(object, kButton, 18);
+    auto* button = object->AddComponent<UI::Button>();
+    button->SetTargetGraphic(background);
+    auto* icon = Label("Icon", object->GetTransform(), glyph, 24, kInk, UI::FontLibrary::kIconFamily);
+    icon->GetRectTransform()->SetOffsetMin({0, 14});
+    auto* text = Label("Caption", object->GetTransform(), caption, 12, kSoftInk);
+    text->GetRectTransform()->SetAnchors({0, 0}, {1, 0});
+    text->GetRectTransform()->SetPivot({0.5f, 0});
+    text->GetRectTransform()->SetSizeDelta({0, 20});
+    text->GetRectTransform()->SetAnchoredPosition({0, 3});
+    if (glyphText) *glyphText = icon;
+    return button;
+}
+
+}  // namespace
+
+// ---- arguments and running ----
+
+bool PlayScreen::TakeArguments(std::vector<std::string>& arguments, std::optional<Settings>& settings,
+                               std::string& error) {
+    error.clear();
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--play-pattern") {
+            rest.push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            error = "--play-pattern needs a pattern folder, such as DIR/Patterns/7";
+            return false;
+        }
+        Settings parsed;
+        parsed.PatternFolder = arguments[++i];
+        settings = parsed;
+    }
+    arguments = std::move(rest);
+    return true;
+}
+
+int PlayScreen::Run(Engine::AppShell& shell, const Settings& settings) {
+    std::unique_ptr<PlayScreen> screen;
+    std::string error;
+    Engine::SceneManager::AddToBuild(0, "Play", [&](Engine::Scene&) { screen = Open(settings, &error); });
+    Engine::SceneManager::LoadSceneImmediate(0);
+    if (!screen) {
+        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        shell.Shutdown();
+        return 2;
+    }
+    const int code = shell.Run();
+    screen.reset();
+    shell.Shutdown();
+    return code;
+}
+
+// ---- opening ----
+
+std::unique_ptr<PlayScreen> PlayScreen::Open(const Settings& settings, std::string* error) {
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(settings.PatternFolder, ec);
+    if (!ec) folder = folder.lexically_normal();
+    if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();
+    if (ec || !fs::is_directory(folder, ec)) return fail("no pattern folder at \"" + settings.PatternFolder + "\"");
+    if (folder.parent_path().filename() != "Patterns")
+        return fail("\"" + settings.PatternFolder + "\" is not a pattern folder: give DIR/Patterns/N");
+
+    std::unique_ptr<PlayScreen> screen(new PlayScreen());
+    const std::string directory = folder.string();
+    screen->_meta = FileUtil::LoadFile<PatternMeta>(directory, PatternMeta::kFileName);
+    screen->_pattern = FileUtil::LoadFile<PatternData>(directory, PatternData::kFileName);
+    if (!screen->_meta || !screen->_pattern)
+        return fail("\"" + settings.PatternFolder + "\" holds no pattern (Meta.json and Data.json are needed)");
+    const auto& pattern = *screen->_pattern;
+    if (pattern.Width <= 0 || pattern.Height <= 0 ||
+        pattern.Pixels.size() != static_cast<std::size_t>(pattern.CellCount()))
+        return fail("the pattern in \"" + settings.PatternFolder + "\" is damaged: " + std::to_string(pattern.Width) +
+                    " x " + std::to_string(pattern.Height) + " cells with " + std::to_string(pattern.Pixels.size()) +
+                    " entries");
+    // Progress is written to "Patterns/{id}" under the data folder, which must be this folder.
+    if (folder.filename().string() != std::to_string(screen->_meta->PatternId))
+        return fail("the folder \"" + folder.filename().string() + "\" holds pattern " +
+                    std::to_string(screen->_meta->PatternId) + " (Meta.json); its folder must be named after its id");
+    FileUtil::SetPersistentDataPath(folder.parent_path().parent_path().string());
+
+    // A damaged or missing progress record is fitted by the controller.
+    screen->_progress = FileUtil::LoadFile<ProgressData>(directory, ProgressData::kFileName);
+    if (!screen->_progress) screen->_progress = std::make_shared<ProgressData>(pattern.Width, pattern.Height);
+
+    // The coloured picture: the quantized preview, else the source picture.
+    for (const auto& name : {std::string("PreviewQ.png"), folder.filename().string() + ".jpg"}) {
+        std::string pictureError;
+        const auto path = (folder / name).string();
+        if (!FileUtil::FileExists(path)) continue;
+        if (auto picture = Engine::ImageCodec::Load(path, &pictureError)) {
+            screen->_picture = Engine::Texture2D::FromImage(std::move(*picture));
+            screen->_picture->Apply();
+            break;
+        }
+        Engine::Log::Warning("[PlayScreen] cannot read " + path + ": " + pictureError);
+    }
+
+    screen->Build(settings.Screen);
+    return screen;
+}
+
+PlayScreen::~PlayScreen() {
+    for (auto& tween : _tweens) tween->Kill();
+    _subscriptions.Dispose();
+    if (auto* root = _root.Get()) Engine::Object::Destroy(root);
+}
+
+Controllers::PixelArtController* PlayScreen::Controller() const {
+    return _controller.Get();
+}
+Components::ZoomAndMoveComponent* PlayScreen::Zoom() const {
+    return _zoom.Get();
+}
+Engine::Camera* PlayScreen::Camera() const {
+    return _camera.Get();
+}
+
+Views::PaletteColorView* PlayScreen::PaletteView(std::int32_t colorId) const {
+    auto* controller = _controller.Get();
+    if (!controller || colorId < 0) return nullptr;
+    const auto views = controller->PaletteColors();
+    return static_cast<std::size_t>(colorId) < views.size() ? views[static_cast<std::size_t>(colorId)] : nullptr;
+}
+
+bool PlayScreen::CompleteShown() const {
+    auto* complete = _complete.Get();
+    return complete && complete->ActiveSelf();
+}
+
+// ---- building ----
+
+void PlayScreen::Build(Layout layout) {
+    _scene = std::make_unique<Scene>();
+    auto& parts = _scene->Parts;
+
+    auto* root = GameObject::Create("PlayScreen");
+    _root = root;
+    auto* cameraObject = GameObject::Create("Camera", root->GetTransform());
+    cameraObject->SetTag(Engine::Camera::kMainCameraTag);
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->SetBackgroundColor(kBackground);
+    _camera = camera;
+
+    auto* canvasObject = GameObject::CreateUI("Canvas", root->GetTransform());
+    auto* canvas = canvasObject->AddComponent<UI::Canvas>();
+    canvas->SetRenderMode(UI::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    auto* scaler = canvasObject->AddComponent<UI::CanvasScaler>();
+    scaler->SetUiScaleMode(UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({540, 960});
+    scaler->SetMatchWidthOrHeight(0.5f);
+    _raycaster = canvasObject->AddComponent<UI::GraphicRaycaster>();
+    Engine::Transform* ui = canvasObject->GetTransform();
+    Stretch("Background", ui)->AddComponent<UI::Image>()->SetColor(kBackground);
+
+    const bool full = layout == Layout::Full;
+    // Everything below the header; the controller fits the field above the palette panel.
+    auto* main = Stretch("Main", ui);
+    if (full) main->GetRectTransform()->SetOffsetMax({0, -kHeaderHeight});
+    parts.MainContainer = main->GetRectTransform();
+
+    // The viewport: fixed, clipping, the only raycast target of the field.
+    auto* field = GameObject::CreateUI("Field", main->GetTransform());
+    auto* fieldRect = field->GetRectTransform();
+    fieldRect->SetAnchors({0, 1}, {1, 1});
+    fieldRect->SetPivot({0.5f, 1});
+    fieldRect->SetAnchoredPosition({0, 0});
+    fieldRect->SetSizeDelta({0, 100});
+    parts.GameFieldContainer = fieldRect;
+    // The input places the pattern at the viewport's pivot, so the viewport keeps its pivot
+    // in the middle while the field around it keeps its top edge.
+    auto* viewport = Stretch("Viewport", field->GetTransform());
+    viewport->AddComponent<UI::Image>()->SetColor(kFieldBackground);
+    viewport->AddComponent<UI::RectMask>();
+    _scene->Field = viewport->GetRectTransform();
+
+    auto* container = GameObject::CreateUI("Pattern", viewport->GetTransform());
+    _scene->Container = container->GetRectTransform();
+    parts.CellContainer = container->GetRectTransform();
+    auto* numbers = Layer("Numbers", container->GetTransform());
+    numbers->SetTexture(FieldShaders::NumbersTexture());
+    numbers->SetMaterial(FieldShaders::NewNumberOverlayMaterial());
+    auto* numbersComponent = numbers->GetGameObject()->AddComponent<Components::NumericalTextureComponent>();
+    numbersComponent->SetTargetGraphic(numbers);
+    parts.NumericGraphic = numbers;
+    parts.NumericalTextureComponent = numbersComponent;
+
+    auto* colored = Layer("Colored", container->GetTransform());
+    colored->SetEnabled(false);
+    parts.ColoredTexture = colored;
+    auto* stitches = Layer("ColoredStitches", container->GetTransform());
+    stitches->SetTexture(FieldShaders::ClothTexture());
+    stitches->SetEnabled(false);
+    parts.ColoredTextureStitches = stitches;
+
+    auto* progress = Layer("Progress", container->GetTransform());
+    progress->SetMaterial(FieldShaders::NewProgressOverlayMaterial());
+    auto* progressComponent = progress->GetGameObject()->AddComponent<Components::ProgressTextureComponent>();
+    progressComponent->SetTargetGraphic(progress);
+    parts.ProgressTextureComponent = progressComponent;
+    parts.EffectContainer = Stretch("Effects", container->GetTransform())->GetTransform();
+
+    // Templates and idle effects wait in a hidden corner.
+    auto* idle = GameObject::CreateUI("Idle", ui);
+    idle->SetActive(false);
+    auto* effectTemplate = Views::DrawEffectView::CreateTemplate(idle->GetTransform(), 0.22f);
+    auto* pool = idle->AddComponent<EffectsPool>();
+    pool->SetPoolContainer(idle->GetTransform());
+    pool->SetPrefab(effectTemplate);
+    parts.Effects = pool;
+    parts.ColorViewPrefab = Views::PaletteColorView::Create(idle->GetTransform(), kPaletteCell)->GetGameObject();
+    parts.NumbersAtlas = PaletteImages::NumberSprites();
+
+    // The bomb's size is a setting of the screen, not shown.
+    auto* bombSize = GameObject::CreateUI("BombSize", idle->GetTransform());
+    auto* bombSlider = bombSize->AddComponent<UI::Slider>();
+    bombSlider->SetRange(static_cast<float>(kMinBombSize), static_cast<float>(kMaxBombSize));
+    bombSlider->SetWholeNumbers(true);
+    bombSlider->SetValue(static_cast<float>(kDefaultBombSize));
+    parts.BombSizeSlider = bombSlider;
+
+    if (full) {
+        BuildHeader(ui, kHeaderHeight);
+        BuildBottomPanel(main->GetTransform());
+    }
+
+    auto* inputObject = GameObject::Create("Input", root->GetTransform());
+    auto* zoom = inputObject->AddComponent<Components::ZoomAndMoveComponent>();
+    zoom->SetTransforms(container->GetRectTransform(), _scene->Field);
+    _zoom = zoom;
+    parts.ZoomAndMoveComponent = zoom;
+    parts.SelectedColor = kAccent;
+    parts.DefaultColor = kInk;
+
+    auto* controller = root->AddComponent<Controllers::PixelArtController>();
+    controller->Setup(parts);
+    _controller = controller;
+
+    Engine::WeakRef<UI::Button> bomb = _bombButton;
+    _subscriptions.Add(controller->EventOnBombUsedColor.Subscribe([bomb](bool used) {
+        if (auto* button = bomb.Get()) button->SetInteractable(!used);
+    }));
+    _subscriptions.Add(
+        controller->EventPatternComplete.Subscribe([this](std::shared_ptr<GameData>) { ShowComplete(); }));
+
+    if (full) {
+        // A short fade from the linen, as the game window uncovers the field.
+        auto* cover = Stretch("Cover", ui);
+        cover->AddComponent<UI::Image>()->SetColor(kBackground);
+        auto* group = cover->AddComponent<UI::CanvasGroup>();
+        Engine::WeakRef<UI::CanvasGroup> weakGroup = group;
+        Engine::WeakRef<GameObject> weakCover = cover;
+        auto tween = Platform::TweenManager::Shared().FromTo<float>(
+            [weakGroup](const float& a) {
+                if (auto* g = weakGroup.Get()) g->SetAlpha(a);
+            },
+            1.0f, 0.0f, 0.45f);
+        tween->SetEase(Platform::Ease::InOutSine)->SetDelay(0.1f)->OnComplete([weakCover] {
+            if (auto* c = weakCover.Get()) c->SetActive(false);
+        });
+        _tweens.push_back(tween);
+    }
+
+    UI::Canvas::ForceUpdateCanvases();
+    controller->SetData(_picture, _meta, _pattern, _progress, camera, _raycaster.Get());
+    UI::Canvas::ForceUpdateCanvases();
+}
+
+void PlayScreen::BuildHeader(Engine::Transform* ui, float height) {
+    auto& parts = _scene->Parts;
+    auto* header = GameObject::CreateUI("Header", ui);
+    auto* rect = header->GetRectTransform();
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, height});
+    rect->SetAnchoredPosition({0, 0});
+
+    auto* percents = Label("Percents", header->GetTransform(), "0%", 50, kInk, UI::FontLibrary::kTitleFamily);
+    auto* percentsRect = percents->GetRectTransform();
+    percentsRect->SetAnchors({0, 0}, {0, 1});
+    percentsRect->SetPivot({0, 0.5f});
+    percentsRect->SetSizeDelta({200, -18});
+    percentsRect->SetAnchoredPosition({22, 6});
+    percents->SetAlignment(UI::TextAnchor::MiddleLeft);
+    percents->SetSupportRichText(true);
+    parts.CurrentProgressTxt = percents;
+
+    // The progress bar along the header's bottom edge.
+    auto* bar = GameObject::CreateUI("Progress", header->GetTransform());
+    auto* barRect = bar->GetRectTransform();
+    barRect->SetAnchors({0, 0}, {1, 0});
+    barRect->SetPivot({0.5f, 0});
+    barRect->SetSizeDelta({-44, 8});
+    barRect->SetAnchoredPosition({0, 8});
+    Panel(bar, Color::Hex(0xDCD2C5), 4);
+    auto* fillArea = Stretch("FillArea", bar->GetTransform());
+    auto* fill = Stretch("Fill", fillArea->GetTransform());
+    Panel(fill, kAccent, 4);
+    auto* slider = bar->AddComponent<UI::Slider>();
+    slider->SetRange(0, 100);
+    slider->SetFillRect(fill->GetRectTransform());
+    slider->SetInteractable(false);
+    parts.ProgressSlider = slider;
+
+    // Mistakes: shown while there are any; a press flies to the newest.
+    auto* mistakes = GameObject::CreateUI("Mistakes", header->GetTransform());
+    auto* mistakesRect = mistakes->GetRectTransform();
+    mistakesRect->SetAnchors({1, 0.5f}, {1, 0.5f});
+    mistakesRect->SetPivot({1, 0.5f});
+    mistakesRect->SetSizeDelta({150, 40});
+    mistakesRect->SetAnchoredPosition({-86, 6});
+    auto* mistakesImage = Panel(mistakes, kMistake, 20);
+    auto* mistakesButton = mistakes->AddComponent<UI::Button>();
+    mistakesButton->SetTargetGraphic(mistakesImage);
+    parts.TxtMistakes = Label("Text", mistakes->GetTransform(), "", 16, Color::White());
+    parts.ObjMistakes = mistakes;
+    mistakes->SetActive(false);
+
+    auto* zoomButtonObject = GameObject::CreateUI("ZoomFullscreen", header->GetTransform());
+    auto* zoomRect = zoomButtonObject->GetRectTransform();
+    zoomRect->SetAnchors({1, 0.5f}, {1, 0.5f});
+    zoomRect->SetPivot({1, 0.5f});
+    zoomRect->SetSizeDelta({54, 54});
+    zoomRect->SetAnchoredPosition({-20, 6});
+    auto* zoomBackground = Panel(zoomButtonObject, kButton, 18);
+    auto* zoomButton = zoomButtonObject->AddComponent<UI::Button>();
+    zoomButton->SetTargetGraphic(zoomBackground);
+    auto* icon = GameObject::CreateUI("Icon", zoomButtonObject->GetTransform());
+    icon->GetRectTransform()->SetSizeDelta({30, 30});
+    auto* iconImage = icon->AddComponent<UI::Image>();
+    iconImage->SetColor(kInk);
+    iconImage->SetRaycastTarget(false);
+    parts.ImgZoomFullscreen = iconImage;
+    parts.ZoomFullscreenIn = CornerIcon(true);
+    parts.ZoomFullscreenOut = CornerIcon(false);
+    iconImage->SetSprite(parts.ZoomFullscreenIn);
+
+    _subscriptions.Add(mistakesButton->EventOnClick.Subscribe([this] {
+        if (auto* controller = _controller.Get()) controller->MoveToLastMistake();
+    }));
+    _subscriptions.Add(zoomButton->EventOnClick.Subscribe([this] {
+        if (auto* zoom = _zoom.Get()) zoom->ZoomFullscreen();
+    }));
+}
+
+void PlayScreen::BuildBottomPanel(Engine::Transform* main) {
+    auto& parts = _scene->Parts;
+    auto* panel = GameObject::CreateUI("Bottom", main);
+    auto* rect = panel->GetRectTransform();
+    rect->SetAnchors({0, 0}, {1, 0});
+    rect->SetPivot({0.5f, 0});
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({0, 200});
+    panel->AddComponent<UI::Image>()->SetColor(kPanel);
+    auto* column = panel->AddComponent<UI::VerticalLayoutGroup>();
+    column->SetPadding({14, 14, 12, 16});
+    column->SetSpacing(12);
+    column->SetChildControlSize(true, true);
+    column->SetChildForceExpand(true, false);
+    panel->AddComponent<UI::ContentSizeFitter>()->SetVerticalFit(UI::ContentSizeFitter::FitMode::PreferredSize);
+    parts.BottomContainer = rect;
+
+    // Tools: eraser, bomb, hint, clean-all, finish and easy mode.
+    auto* tools = GameObject::CreateUI("Tools", panel->GetTransform());
+    tools->AddComponent<UI::LayoutElement>()->SetPreferredHeight(kToolSize);
+    auto* row = tools->AddComponent<UI::HorizontalLayoutGroup>();
+    row->SetSpacing(10);
+    row->SetChildAlignment(UI::TextAnchor::MiddleCenter);
+    row->SetChildControlSize(true, true);
+    row->SetChildForceExpand(false, true);
+
+    auto* eraserSlot = GameObject::CreateUI("Eraser", tools->GetTransform());
+    eraserSlot->AddComponent<UI::LayoutElement>()->SetPreferredWidth(kToolSize);
+    auto* eraser = Views::PaletteColorView::Create(eraserSlot->GetTransform(), kToolSize);
+    eraser->SetColor(nullptr, Engine::Color32{236, 229, 220, 255}, [this] {
+        if (auto* controller = _controller.Get()) controller->OnCleanerBoosterClick();
+    });
+    Label("Glyph", eraser->BackgroundIcon()->GetTransform(), kGlyphEraser, 22, kInk, UI::FontLibrary::kIconFamily);
+    parts.Cleaner = eraser;
+
+    UI::Text* bombGlyph = nullptr;
+    auto* bomb = ToolButton("Bomb", tools->GetTransform(), kGlyphBomb, "Bomb", &bombGlyph);
+    parts.BombImage = bombGlyph;
+    _bombButton = bomb;
+    auto* hint = ToolButton("Hint", tools->GetTransform(), kGlyphHint, "Hint");
+    _hintButton = hint;
+    parts.CleanerAllBoosterButtons.push_back(ToolButton("CleanAll", tools->GetTransform(), kGlyphClear, "Clear"));
+    parts.FinishBoosterButtons.push_back(ToolButton("Finish", tools->GetTransform(), kGlyphFinish, "Finish"));
+
+    auto* easyObject = GameObject::CreateUI("Easy", tools->GetTransform());
+    easyObject->AddComponent<UI::LayoutElement>()->SetPreferredWidth(kToolSize);
+    auto* easyBackground = Panel(easyObject, kButton, 18);
+    auto* easy = easyObject->AddComponent<UI::Toggle>();
+    easy->SetTargetGraphic(easyBackground);
+    auto* on = Stretch("On", easyObject->GetTransform());
+    Panel(on, Color::Hex(0xCFE3C8), 18)->SetRaycastTarget(false);
+    auto* mark = Label("Mark", on->GetTransform(), kGlyphCheck, 12, Color::Hex(0x4E7A45), UI::FontLibrary::kIconFamily);
+    mark->GetRectTransform()->SetAnchors({1, 1}, {1, 1});
+    mark->GetRectTransform()->SetSizeDelta({20, 20});
+    mark->GetRectTransform()->SetAnchoredPosition({-12, -12});
+    easy->SetCheckMark(on);
+    auto* easyIcon = Label("Icon", easyObject->GetTransform(), kGlyphEasy, 24, kInk, UI::FontLibrary::kIconFamily);
+    easyIcon->GetRectTransform()->SetOffsetMin({0, 14});
+    auto* easyCaption = Label("Caption", easyObject->GetTransform(), "Easy", 12, kSoftInk);
+    easyCaption->GetRectTransform()->SetAnchors({0, 0}, {1, 0});
+    easyCaption->GetRectTransform()->SetPivot({0.5f, 0});
+    easyCaption->GetRectTransform()->SetSizeDelta({0, 20});
+    easyCaption->GetRectTransform()->SetAnchoredPosition({0, 3});
+    parts.EasyModToggle = easy;
+
+    _subscriptions.Add(bomb->EventOnClick.Subscribe([this] {
+        if (auto* controller = _controller.Get()) controller->OnBombBoosterClick();
+    }));
+    _subscriptions.Add(hint->EventOnClick.Subscribe([this] {
+        if (auto* controller = _controller.Get()) controller->OnHintClick();
+    }));
+
+    // The palette: rows of nine; the controller fills it.
+    auto* colors = GameObject::CreateUI("Colors", panel->GetTransform());
+    auto* grid = colors->AddComponent<UI::GridLayoutGroup>();
+    grid->SetCellSize({kPaletteCell, kPaletteCell});
+    grid->SetSpacing({kPaletteSpacing, kPaletteSpacing});
+    grid->SetChildAlignment(UI::TextAnchor::UpperCenter);
+    grid->SetConstraint(UI::GridLayoutGroup::Constraint::FixedColumnCount, kPaletteColumns);
+    parts.PaletteContainer = colors->GetTransform();
+}
+
+void PlayScreen::ShowComplete() {
+    if (_complete) return;
+    auto* root = _root.Get();
+    auto* canvas = root ? root->GetComponentInChildren<UI::Canvas>() : nullptr;
+    if (!canvas) return;
+    // Above the field, clear of the picture, which zooms out to be seen whole.
+    if (auto* zoom = _zoom.Get(); zoom && zoom->Scale() > zoom->Limits().MinScale) zoom->ZoomFullscreen();
+    auto* banner = GameObject::CreateUI("Complete", canvas->GetTransform());
+    auto* rect = banner->GetRectTransform();
+    rect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({360, 120});
+    rect->SetAnchoredPosition({0, -kHeaderHeight - 18});
+    Panel(banner, Color(1, 1, 1, 0.94f), 28)->SetRaycastTarget(false);
+    auto* title = Label("Title", banner->GetTransform(), "Pattern complete!", 30, kInk, UI::FontLibrary::kTitleFamily);
+    title->GetRectTransform()->SetOffsetMin({0, 40});
+    auto* note = Label("Note", banner->GetTransform(), "Saved as Complete.jpg in its folder", 15, kSoftInk);
+    note->GetRectTransform()->SetOffsetMax({0, -72});
+    auto* group = banner->AddComponent<UI::CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    _complete = banner;
+
+    Engine::WeakRef<UI::CanvasGroup> weakGroup = group;
+    Engine::WeakRef<Engine::RectTransform> weakRect = rect;
+    auto& tweens = Platform::TweenManager::Shared();
+    auto fade = tweens.FromTo<float>(
+        [weakGroup](const float& a) {
+            if (auto* g = weakGroup.Get()) g->SetAlpha(a);
+        },
+        0.0f, 1.0f, 0.5f);
+    auto rise = tweens.FromTo<float>(
+        [weakRect](const float& s) {
+            if (auto* r = weakRect.Get()) r->SetLocalScale({s, s, 1});
+        },
+        0.85f, 1.0f, 0.5f);
+    rise->SetEase(Platform::Ease::OutBack);
+    _tweens.push_back(fade);
+    _tweens.push_back(rise);
+}
+
+}  // namespace PixelArtCore::Play
