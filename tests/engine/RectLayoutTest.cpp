@@ -127,6 +127,11 @@ TEST_F(RectLayoutTest, MatchFactorChoosesWidthHeightOrTheLogBlend) {
         scaler.SetMatchWidthOrHeight(c.match);
         EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.factor, 1e-5) << "match " << c.match;
     }
+    // A 768 x 1024 tablet: Expand keeps all 1920 reference units of height, Shrink all 1080 of width.
+    scaler.SetScreenMatchMode(UI::CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_NEAR(scaler.ComputeScaleFactor({768, 1024}), 1024.0f / 1920.0f, 1e-5);
+    scaler.SetScreenMatchMode(UI::CanvasScaler::ScreenMatchMode::Shrink);
+    EXPECT_NEAR(scaler.ComputeScaleFactor({768, 1024}), 768.0f / 1080.0f, 1e-5);
 }
 
 TEST_F(RectLayoutTest, VerticalGroupStacksPreferredSizesAndHorizontalGroupSharesFlexibleRoom) {
@@ -158,6 +163,10 @@ TEST_F(RectLayoutTest, VerticalGroupStacksPreferredSizesAndHorizontalGroupShares
         cells[i] = cell->GetRectTransform();
     }
     UI::Canvas::ForceUpdateCanvases();
+    // A settled layout changes nothing more: a still screen skips the layout pass.
+    std::uint64_t settled = Engine::SceneGraph::Generation();
+    UI::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(Engine::SceneGraph::Generation(), settled);
 
     // Column: top-down from the padding, each child as wide as the padded width.
     float top = 1000 / 2.0f - 20;  // in the column's local space

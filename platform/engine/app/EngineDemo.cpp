@@ -441,7 +441,7 @@ void EngineDemo::Build(Scene&, const Options& options) {
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution({1080, 1920});
-    scaler->SetMatchWidthOrHeight(0.5f);
+    scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
     Transform* root = canvasObject->GetTransform();
 
     // A soft band of colour behind the header.
@@ -452,8 +452,12 @@ void EngineDemo::Build(Scene&, const Options& options) {
     b->SetSizeDelta({0, 300});
     band->AddComponent<Image>()->SetColor(Color::Hex(0xEFE5D8));
 
+    // A column of the reference width, centred on wider screens.
     GameObject* content = Node("Content", root);
-    Stretch(content, 60, 76, 60, 50);
+    RectTransform* c = content->GetRectTransform();
+    c->SetAnchors({0.5f, 0}, {0.5f, 1});
+    c->SetSizeDelta({960, -126});
+    c->SetAnchoredPosition({0, 13});
     auto* column = content->AddComponent<VerticalLayoutGroup>();
     column->SetSpacing(26);
     column->SetChildForceExpand(true, false);

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/scene/GameObject.h"
@@ -14,9 +15,16 @@ CanvasScaler::CanvasScaler() {
 float CanvasScaler::ComputeScaleFactor(Vector2 target) const {
     if (_mode == ScaleMode::ConstantPixelSize) return _scaleFactor;
     if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || target.x <= 0 || target.y <= 0) return 1;
-    float logWidth = std::log2(target.x / _referenceResolution.x);
-    float logHeight = std::log2(target.y / _referenceResolution.y);
-    return std::pow(2.0f, Mathf::LerpUnclamped(logWidth, logHeight, _match));
+    float byWidth = target.x / _referenceResolution.x, byHeight = target.y / _referenceResolution.y;
+    switch (_matchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink:
+            return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return std::pow(2.0f, Mathf::LerpUnclamped(std::log2(byWidth), std::log2(byHeight), _match));
 }
 
 void CanvasScaler::Apply() {

@@ -9,12 +9,16 @@ namespace Engine::UI {
 // before layout.
 //   ConstantPixelSize:   the factor is ScaleFactor().
 //   ScaleWithScreenSize: the factor makes the reference resolution fit the
-//     target, matching the width (match 0), the height (match 1) or a blend
-//     in between (interpolated on a logarithmic scale, so that 0.5 treats a
-//     screen twice as wide and half as tall like the reference).
+//     target. MatchWidthOrHeight matches the width (match 0), the height
+//     (match 1) or a blend in between (interpolated on a logarithmic scale,
+//     so that 0.5 treats a screen twice as wide and half as tall like the
+//     reference); Expand keeps the whole reference visible (the canvas is at
+//     least the reference in both directions); Shrink fills the target with
+//     the reference (the canvas is at most the reference in both).
 class CanvasScaler : public Behaviour {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     CanvasScaler();
 
@@ -22,6 +26,8 @@ public:
     void SetUiScaleMode(ScaleMode mode) { _mode = mode; }
     Vector2 ReferenceResolution() const { return _referenceResolution; }
     void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }
+    ScreenMatchMode GetScreenMatchMode() const { return _matchMode; }
+    void SetScreenMatchMode(ScreenMatchMode mode) { _matchMode = mode; }
     float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float match) { _match = Mathf::Clamp01(match); }
     float ScaleFactor() const { return _scaleFactor; }
@@ -36,6 +42,7 @@ public:
 
 private:
     ScaleMode _mode = ScaleMode::ConstantPixelSize;
+    ScreenMatchMode _matchMode = ScreenMatchMode::MatchWidthOrHeight;
     Vector2 _referenceResolution{800, 600};
     float _match = 0;
     float _scaleFactor = 1;
