@@ -6,10 +6,7 @@
 
 #include "core/textures/LayeredTexture.h"
 #include "platform/engine/scene/Object.h"
-
-namespace Engine::UI {
-class Graphic;
-}
+#include "platform/engine/ui/Graphic.h"
 
 namespace PixelArtCore::Components {
 

@@ -11,12 +11,9 @@
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/tasks/RoutineRunner.h"
 #include "platform/tasks/TaskPool.h"
-
-namespace Engine::UI {
-class Graphic;
-}
 
 namespace PixelArtCore::Components {
 
