@@ -67,8 +67,8 @@ const Color kMistake = Color::Hex(0xD46A5E);
 const Color kButton = Color::Hex(0xFBF8F3);
 
 constexpr float kHeaderHeight = 104;
-constexpr float kPaletteCell = 54;
-constexpr float kPaletteSpacing = 6;
+constexpr float kPaletteCell = 50;
+constexpr float kPaletteSpacing = 5;
 constexpr int kPaletteColumns = 9;
 constexpr float kToolSize = 62;
 
