@@ -51,7 +51,7 @@ public:
     };
 
     static constexpr const char* kUsage =
-        "  --field-demo DIR/Patterns/N   open a pattern folder on a bare field (overlays, zoom, palette)\n"
+        "  --field-demo DIR/Patterns/N     open a pattern folder on a bare field (overlays, zoom, palette)\n"
         "  --field-zoom out|transition|in  start zoomed out, at the transition scale or fully in\n"
         "  --field-color N                 start with colour N selected (1 = first, 0 = none)\n";
 
