@@ -435,6 +435,17 @@ TEST(PixelArtControllerCompletion, TheLastCellWritesTheProgressThenAnnouncesTheF
     EXPECT_EQ(h.Controller().Percents(), 100);
 }
 
+TEST(PixelArtControllerCompletion, APatternWithoutCellsIsNeverAnnouncedAsFinished) {
+    Harness h({"...", "..."});
+    h.Open();
+    h.Controller().ProcessDrawnPixels({});
+    h.Controller().OnFinishBoosterClick();
+    h.Settle();
+    EXPECT_FALSE(h.Controller().GameCompleted());
+    EXPECT_TRUE(h.Completions.empty());
+    EXPECT_EQ(h.ProgressText(), "0%");
+}
+
 TEST(PixelArtControllerCompletion, TheFinishedPictureShowsEachCellInItsColourOnTheCloth) {
     auto pattern = ControllerTesting::MakePattern({"0.", "10"});
     auto progress = ControllerTesting::MakeProgress({"0.", "1."});
