@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game (Release, into build/) and starts it.
 # Arguments are passed to the game, e.g. scripts/run.sh --offscreen --frames 3 --screenshot out.png
-# Without a display (no DISPLAY or WAYLAND_DISPLAY) it runs the headless mode
-# instead and writes its screenshot into QUILTORA_SCREENSHOT_DIR (default: screenshots/).
+# Without a display it says so and runs the headless mode instead, writing its
+# screenshot into QUILTORA_SCREENSHOT_DIR (default: screenshots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,19 +10,26 @@ scripts/setup.sh
 if [ -x content/build.sh ]; then
   content/build.sh
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_TESTS=OFF -DQUILTORA_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target quiltora
 
-headless_asked=false
-for arg in "$@"; do
-  if [ "$arg" = "--offscreen" ]; then headless_asked=true; fi
-done
-
-if [ "$headless_asked" = false ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  shots="${QUILTORA_SCREENSHOT_DIR:-$PWD/screenshots}"
+headless() {
+  local shots="${QUILTORA_SCREENSHOT_DIR:-$PWD/screenshots}"
   mkdir -p "$shots"
-  shot="$shots/quiltora-$(date +%Y%m%d-%H%M%S).png"
   echo "run: no display found, running headless; screenshots go to $shots"
-  exec build/bin/quiltora --offscreen --frames 3 --screenshot "$shot" "$@"
+  exec build/bin/quiltora --offscreen --frames 3 --screenshot "$shots/quiltora-$(date +%Y%m%d-%H%M%S).png" "$@"
+}
+
+for arg in "$@"; do
+  if [ "$arg" = "--offscreen" ]; then exec build/bin/quiltora "$@"; fi
+done
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless "$@"
 fi
-exec build/bin/quiltora "$@"
+# A display variable may point at nothing; the game exits with 3 when it finds no display.
+status=0
+build/bin/quiltora "$@" || status=$?
+if [ "$status" -eq 3 ]; then
+  headless "$@"
+fi
+exit "$status"

@@ -156,6 +156,13 @@ bool AppShell::Start(std::string& error) {
     window.offscreen = _options.offscreen;
     _window = Sdl::GlWindow::Create(window, &error);
     if (!_window) return false;
+    std::string driver = _window->VideoDriver();
+    if (!_options.offscreen && (driver == "offscreen" || driver == "dummy")) {
+        _window.reset();
+        _noDisplay = true;
+        error = "no display found; run with --offscreen (and --frames N --screenshot FILE) to draw without one";
+        return false;
+    }
     Application::SetHeadless(_options.offscreen);
     Application::ClearQuitRequest();
     Log::Info("Graphics: " + GraphicsDevice::Description() + " on the " + _window->VideoDriver() + " video driver");

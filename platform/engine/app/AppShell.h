@@ -45,7 +45,10 @@ public:
     AppShell& operator=(const AppShell&) = delete;
 
     // Opens the window and installs the frame loop; false with a reason.
+    // A windowed start on a machine without a display fails too (SDL would
+    // otherwise fall back to its invisible offscreen driver); NoDisplay tells.
     bool Start(std::string& error);
+    bool NoDisplay() const { return _noDisplay; }
     // Runs frames until a quit or the frame count; 0 on success, 1 when the screenshot could not be written.
     int Run();
     // One frame, capped.
@@ -66,6 +69,7 @@ private:
     int _framesRun = 0;
     double _nextFrameAt = 0;
     bool _started = false;
+    bool _noDisplay = false;
 };
 
 }  // namespace Engine
