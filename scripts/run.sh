@@ -10,8 +10,8 @@ scripts/setup.sh
 if [ -x content/build.sh ]; then
   content/build.sh
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_TESTS=OFF -DQUILTORA_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target quiltora
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target quiltora quiltora-tool
 
 headless() {
   local shots="${QUILTORA_SCREENSHOT_DIR:-$PWD/screenshots}"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace Engine {
@@ -151,8 +152,20 @@ struct WaitSecondsUnscaled {
 };
 
 // Goes on at once when the predicate already holds, else checks it once per frame.
+//
+// g++ 12 destroys a temporary closure in a co_await operand twice. A lambda
+// that owns something (a string, a shared_ptr) must therefore be named first:
+//     auto ready = [job] { return job->IsSet(); };
+//     co_await Engine::WaitUntil(ready);
+// Temporaries that own nothing (capturing only this, references or plain
+// values) are harmless and accepted as they are.
 struct WaitUntil {
-    explicit WaitUntil(std::function<bool()> predicate) : predicate(std::move(predicate)) {}
+    template <class Predicate>
+    explicit WaitUntil(Predicate&& predicate) : predicate(std::forward<Predicate>(predicate)) {
+        static_assert(std::is_lvalue_reference_v<Predicate> ||
+                          std::is_trivially_destructible_v<std::remove_cvref_t<Predicate>>,
+                      "name a predicate that owns state before co_await-ing it (see WaitUntil)");
+    }
     bool await_ready() const { return predicate() == expected; }
     void await_suspend(Routine::Handle self) {
         RoutineDetail::Suspend(self.promise(), {Routine::Wait::Kind::Until, 0, 0.0, std::move(predicate), expected});
@@ -163,7 +176,10 @@ struct WaitUntil {
 };
 
 struct WaitWhile : WaitUntil {
-    explicit WaitWhile(std::function<bool()> predicate) : WaitUntil(std::move(predicate)) { expected = false; }
+    template <class Predicate>
+    explicit WaitWhile(Predicate&& predicate) : WaitUntil(std::forward<Predicate>(predicate)) {
+        expected = false;
+    }
 };
 
 }  // namespace Engine

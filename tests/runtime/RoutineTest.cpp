@@ -82,6 +82,22 @@ TEST_F(RoutineTest, WaitSecondsFollowsGameTimeAndZeroWaitsOneFrame) {
     EXPECT_EQ(trace, (std::vector<std::string>{"0.5 @0.50", "zero @0.75"}));
 }
 
+TEST_F(RoutineTest, ANamedPredicateThatOwnsStateSurvivesTheWait) {
+    RoutineRunner runner;
+    auto flag = std::make_shared<bool>(false);
+    auto routine = [&](std::shared_ptr<bool> owned) -> Routine {
+        auto ready = [owned] { return *owned; };
+        co_await WaitUntil(ready);
+        trace.push_back("ready");
+    };
+    runner.Start(routine(flag));
+    Step(runner);
+    EXPECT_TRUE(trace.empty());
+    *flag = true;
+    Step(runner);
+    EXPECT_EQ(trace, (std::vector<std::string>{"ready"}));
+}
+
 TEST_F(RoutineTest, WaitUntilGoesOnAtOnceWhenTrueElseChecksEveryFrame) {
     RoutineRunner runner;
     bool ready = true;
