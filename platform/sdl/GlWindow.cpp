@@ -75,9 +75,6 @@ void GlWindow::RefreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     Screen::SetSize(w, h);
-    int index = SDL_GetWindowDisplayIndex(_window);
-    float dpi = 0;
-    if (index >= 0 && SDL_GetDisplayDPI(index, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
 }
 
 void GlWindow::Present() {

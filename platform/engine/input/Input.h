@@ -59,7 +59,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
 
-    // The screen's dots per inch: what the source reports, else the override, else kDefaultDpi.
+    // The screen's dots per inch, the only place the engine keeps it: what the
+    // source reports, else the override, else kDefaultDpi.
     static float dpi();
     static void SetDpiOverride(float dpi) { State().dpiOverride = dpi; }
 
