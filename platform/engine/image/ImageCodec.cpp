@@ -85,7 +85,9 @@ public:
     static Sint64 Size(SDL_RWops*) { return -1; }
     static Sint64 Seek(SDL_RWops* ctx, Sint64 offset, int whence) {
         auto* self = static_cast<RwWriter*>(ctx->hidden.unknown.data1);
-        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? self->_pos : static_cast<Sint64>(self->_bytes.size());
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? self->_pos
+                                              : static_cast<Sint64>(self->_bytes.size());
         self->_pos = base + offset;
         return self->_pos;
     }
@@ -128,6 +130,23 @@ void EnsureImageCodecs() {
     (void)ready;
 }
 
+// Writes the picture through one of SDL_image's savers (0 on success) into memory.
+template <typename Save>
+std::optional<std::vector<std::uint8_t>> Encode(const Image& image, const char* format, std::string* error, Save save) {
+    EnsureImageCodecs();
+    auto surface = ToSurface(image);
+    if (!surface) {
+        SetError(error, std::string("cannot make a surface: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    RwWriter writer;
+    if (save(surface.get(), writer.Open()) != 0) {
+        SetError(error, std::string("cannot encode ") + format + ": " + IMG_GetError());
+        return std::nullopt;
+    }
+    return writer.Take();
+}
+
 }  // namespace
 
 std::optional<Image> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
@@ -166,33 +185,13 @@ std::optional<Image> ImageCodec::Load(const std::string& path, std::string* erro
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCodec::EncodePng(const Image& image, std::string* error) {
-    EnsureImageCodecs();
-    auto surface = ToSurface(image);
-    if (!surface) {
-        SetError(error, std::string("cannot make a surface: ") + SDL_GetError());
-        return std::nullopt;
-    }
-    RwWriter writer;
-    if (IMG_SavePNG_RW(surface.get(), writer.Open(), 1) != 0) {
-        SetError(error, std::string("cannot encode PNG: ") + IMG_GetError());
-        return std::nullopt;
-    }
-    return writer.Take();
+    return Encode(image, "PNG", error,
+                  [](SDL_Surface* surface, SDL_RWops* rw) { return IMG_SavePNG_RW(surface, rw, 1); });
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCodec::EncodeJpeg(const Image& image, int quality, std::string* error) {
-    EnsureImageCodecs();
-    auto surface = ToSurface(image);
-    if (!surface) {
-        SetError(error, std::string("cannot make a surface: ") + SDL_GetError());
-        return std::nullopt;
-    }
-    RwWriter writer;
-    if (IMG_SaveJPG_RW(surface.get(), writer.Open(), 1, quality) != 0) {
-        SetError(error, std::string("cannot encode JPEG: ") + IMG_GetError());
-        return std::nullopt;
-    }
-    return writer.Take();
+    return Encode(image, "JPEG", error,
+                  [quality](SDL_Surface* surface, SDL_RWops* rw) { return IMG_SaveJPG_RW(surface, rw, 1, quality); });
 }
 
 }  // namespace Engine
