@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         if (!help) std::fprintf(stderr, "\n%s", Engine::AppShell::Usage(argv[0]).c_str());
         if (help) std::fputs(PixelArtCore::Play::PlayScreen::kUsage, stdout);
         if (help) std::fputs(PixelArtCore::Demo::FieldDemo::kUsage, stdout);
+        if (help) std::fputs(Engine::EngineDemo::kUsage, stdout);
         return help ? 0 : 2;
     }
     std::optional<PixelArtCore::Play::PlayScreen::Settings> play;
@@ -30,6 +31,18 @@ int main(int argc, char** argv) {
     std::optional<PixelArtCore::Demo::FieldDemo::Settings> fieldDemo;
     if (!PixelArtCore::Demo::FieldDemo::TakeArguments(options->extra, fieldDemo, error)) {
         std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        return 2;
+    }
+    Engine::EngineDemo::Options demo;
+    demo.title = "Quiltora";
+    demo.subtitle = "a calm sampler of the engine";
+    const std::size_t before = options->extra.size();
+    if (!Engine::EngineDemo::TakeArguments(options->extra, demo, error)) {
+        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
+        return 2;
+    }
+    if ((play || fieldDemo) && options->extra.size() != before) {
+        std::fprintf(stderr, "quiltora: --demo-page goes with the engine demo, not with a pattern\n");
         return 2;
     }
     if (!options->extra.empty()) {
@@ -49,9 +62,8 @@ int main(int argc, char** argv) {
     if (play) return PixelArtCore::Play::PlayScreen::Run(shell, *play);
     if (fieldDemo) return PixelArtCore::Demo::FieldDemo::Run(shell, *fieldDemo);
 
-    Engine::SceneManager::AddToBuild(0, "Demo", [](Engine::Scene& scene) {
-        Engine::EngineDemo::Build(scene, {"Quiltora", "a calm sampler of the engine"});
-    });
+    Engine::SceneManager::AddToBuild(0, "Demo",
+                                     [demo](Engine::Scene& scene) { Engine::EngineDemo::Build(scene, demo); });
     Engine::SceneManager::LoadSceneImmediate(0);
     return shell.Run();
 }

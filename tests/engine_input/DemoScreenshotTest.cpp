@@ -1,9 +1,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/app/EngineDemo.h"
 #include "platform/engine/app/demo/InteractiveDemoPage.h"
 #include "platform/engine/image/Image.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/scenes/SceneManager.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
 #include "platform/engine/ui/widgets/RecyclingGridView.h"
@@ -13,19 +15,25 @@
 namespace Engine::UI {
 namespace {
 
+// One window for the whole run: GL drivers keep bits of every context made.
+Sdl::GlWindow* SharedWindow(std::string& error) {
+    static std::string failure;
+    static Sdl::GlWindow* shared = [] {
+        Sdl::WindowOptions options;
+        options.offscreen = true;
+        options.vsync = false;
+        return Sdl::GlWindow::Create(options, &failure).release();
+    }();
+    error = failure;
+    return shared;
+}
+
 // The interactive demo page drawn headless: what a player sees, checked by its pixels.
 class DemoScreenshotTest : public Testing::UiFixture {
 protected:
     void SetUp() override {
-        // One window for the whole run: GL drivers keep bits of every context made.
-        static std::string error;
-        static Sdl::GlWindow* shared = [] {
-            Sdl::WindowOptions options;
-            options.offscreen = true;
-            options.vsync = false;
-            return Sdl::GlWindow::Create(options, &error).release();
-        }();
-        window = shared;
+        std::string error;
+        window = SharedWindow(error);
         if (!window) GTEST_SKIP() << "no GL: " << error;
         UiFixture::SetUp();
         window->RefreshSize();  // the window's 540 × 960, not the fixture's screen
@@ -96,6 +104,83 @@ TEST_F(DemoScreenshotTest, PagesAndPopupDrawCleanly) {
     EXPECT_LT(dimmed.r, corner.r - 0.2f);  // the page behind is dimmed
     Color popupCard = At(popup, 0.5f, 0.6f);
     EXPECT_GT(popupCard.r + popupCard.g + popupCard.b, 2.9f);
+}
+
+TEST(EngineDemoArguments, DemoPageIsTakenOutOfTheArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool ok;
+        int page;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {{}, true, 1, {}},
+        {{"--demo-page", "3"}, true, 3, {}},
+        {{"--other", "--demo-page=2"}, true, 2, {"--other"}},
+        {{"--demo-page", "0"}, false, 1, {}},
+        {{"--demo-page", "5"}, false, 1, {}},
+        {{"--demo-page", "two"}, false, 1, {}},
+        {{"--demo-page"}, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        EngineDemo::Options options;
+        std::string error;
+        EXPECT_EQ(EngineDemo::TakeArguments(arguments, options, error), c.ok) << ::testing::PrintToString(c.arguments);
+        if (!c.ok) {
+            EXPECT_NE(error.find("--demo-page"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(options.page, c.page);
+        EXPECT_EQ(arguments, c.rest);
+    }
+}
+
+// The whole demo scene: the tab row switches between the sampler and the widgets.
+class EngineDemoTabsTest : public Testing::UiFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!SharedWindow(error)) GTEST_SKIP() << "no GL: " << error;
+        UiFixture::SetUp();
+        SharedWindow(error)->RefreshSize();
+        canvasObject->SetActive(false);  // the demo brings its own canvases
+    }
+    static bool Shown(const char* canvas) {
+        GameObject* go = GameObject::Find(canvas);
+        return go && go->ActiveSelf();
+    }
+};
+
+TEST_F(EngineDemoTabsTest, TheTabsShowOnePageAtATime) {
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    EngineDemo::Build(*SceneManager::GetActiveScene(), {});
+    Frame(2);
+    EXPECT_TRUE(Shown("Sampler Canvas"));
+    EXPECT_FALSE(Shown("Widgets Canvas"));
+    // The tab row spans the bottom; the widgets tab is its right half.
+    const float w = static_cast<float>(Screen::Width());
+    script->Click({w * 0.72f, 30});
+    Play(2);
+    EXPECT_FALSE(Shown("Sampler Canvas"));
+    EXPECT_TRUE(Shown("Widgets Canvas"));
+    script->Tap({w * 0.28f, 30});
+    Play(2);
+    EXPECT_TRUE(Shown("Sampler Canvas"));
+    EXPECT_FALSE(Shown("Widgets Canvas"));
+}
+
+TEST_F(EngineDemoTabsTest, APageNumberOpensThatWidgetPage) {
+    EngineDemo::Options options;
+    options.page = 3;
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    EngineDemo::Build(*SceneManager::GetActiveScene(), options);
+    Frame(2);
+    EXPECT_TRUE(Shown("Widgets Canvas"));
+    EXPECT_FALSE(Shown("Sampler Canvas"));
+    auto* pager = GameObject::Find("Widgets Canvas")->GetComponentInChildren<HorizontalScrollSnap>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->CurrentPage(), 1);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/engine/app/EngineDemo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/engine/app/demo/DemoKit.h"
+#include "platform/engine/app/demo/InteractiveDemoPage.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
@@ -23,89 +27,28 @@
 #include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/VerticalLayoutGroup.h"
+#include "platform/engine/ui/events/GraphicRaycaster.h"
+#include "platform/engine/ui/widgets/Button.h"
+#include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
 
 namespace Engine {
 namespace {
 
 using namespace UI;
+using namespace Demo;
 using UI::Image;  // the UI image, not the CPU picture
 
-// A calm palette: cream paper, ink, and soft thread colours.
-constexpr Color kPaper = Color::Hex(0xF6F1EA);
-constexpr Color kInk = Color::Hex(0x3D3A4B);
-constexpr Color kMuted = Color::Hex(0x8C8698);
-constexpr Color kCard = Color::Hex(0xFFFFFF);
-constexpr Color kCoral = Color::Hex(0xEE8C7A);
-constexpr Color kSage = Color::Hex(0x86B49A);
-constexpr Color kLavender = Color::Hex(0xA99BD6);
-constexpr Color kMustard = Color::Hex(0xF0C260);
-constexpr Color kSky = Color::Hex(0x84BEE3);
-constexpr Color kRose = Color::Hex(0xE39AB8);
 constexpr Color kThreads[] = {kCoral, kSage,  kLavender, kMustard, kSky,     kRose,     Color::Hex(0xC9A27E),
                               kSage,  kCoral, kSky,      kRose,    kMustard, kLavender, Color::Hex(0x9FA8B8)};
-
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 // Font Awesome 4 code points.
 constexpr char32_t kIconPlay = 0xF04B, kIconLightbulb = 0xF0EB, kIconGift = 0xF06B, kIconHeart = 0xF004,
                    kIconPaintBrush = 0xF1FC;
 
-GameObject* Node(const char* name, Transform* parent) {
-    return GameObject::CreateUI(name, parent);
-}
-
-void Stretch(GameObject* go, float left = 0, float bottom = 0, float right = 0, float top = 0) {
-    RectTransform* rt = go->GetRectTransform();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin({left, bottom});
-    rt->SetOffsetMax({-right, -top});
-}
-
 void Preferred(GameObject* go, float width, float height) {
     auto* e = go->AddComponent<LayoutElement>();
     if (width >= 0) e->SetPreferredWidth(width);
     if (height >= 0) e->SetPreferredHeight(height);
-}
-
-Text* Label(Transform* parent, const std::string& text, int size, Color color,
-            TextAnchor anchor = TextAnchor::MiddleLeft, std::string_view family = FontLibrary::kDefaultFamily,
-            FontStyle style = FontStyle::Normal) {
-    GameObject* go = Node("Label", parent);
-    auto* t = go->AddComponent<Text>();
-    t->SetFont(FontLibrary::Get(family));
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(anchor);
-    t->SetFontStyle(style);
-    t->SetText(text);
-    t->SetRaycastTarget(false);
-    return t;
-}
-
-Image* Panel(GameObject* go, Color color, int radius) {
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(ProceduralSprites::RoundedRect(radius));
-    image->SetType(Image::Type::Sliced);
-    image->SetColor(color);
-    return image;
 }
 
 // A white card with a soft shadow and a small section title; returns the body.
@@ -424,26 +367,30 @@ void BuildGroupCard(Transform* body) {
     Preferred(text->GetGameObject(), 760, -1);
 }
 
-}  // namespace
+// The tab row's height in the sampler's reference units; the widget canvas
+// works at two thirds of that scale (720 x 1280).
+constexpr float kTabHeight = 132;
+constexpr float kWidgetUnits = 720.0f / 1080.0f;
 
-void EngineDemo::Build(Scene&, const Options& options) {
-    using UI::Image;
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->SetTag(Camera::kMainCameraTag);
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->SetBackgroundColor(kPaper);
-    cameraObject->GetTransform()->SetPosition({0, 0, -10});
+// Font Awesome 4 code points of the tabs.
+constexpr char32_t kIconSwatches = 0xF1FC, kIconSliders = 0xF1DE;
 
-    GameObject* canvasObject = GameObject::CreateUI("Canvas");
-    auto* canvas = canvasObject->AddComponent<Canvas>();
+Canvas* MakeCanvas(const char* name, Camera* camera, Vector2 reference, int order) {
+    GameObject* go = GameObject::CreateUI(name);
+    auto* canvas = go->AddComponent<Canvas>();
     canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
     canvas->SetWorldCamera(camera);
-    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    canvas->SetSortingOrder(order);
+    auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1080, 1920});
+    scaler->SetReferenceResolution(reference);
+    // Expand keeps the whole portrait column on tablets and landscape windows.
     scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
-    Transform* root = canvasObject->GetTransform();
+    go->AddComponent<GraphicRaycaster>();
+    return canvas;
+}
 
+void BuildSampler(Transform* root, const EngineDemo::Options& options) {
     // A soft band of colour behind the header.
     GameObject* band = Node("Band", root);
     RectTransform* b = band->GetRectTransform();
@@ -452,14 +399,15 @@ void EngineDemo::Build(Scene&, const Options& options) {
     b->SetSizeDelta({0, 300});
     band->AddComponent<Image>()->SetColor(Color::Hex(0xEFE5D8));
 
-    // A column of the reference width, centred on wider screens.
+    // A column of the reference width, centred on wider screens, above the tab row.
     GameObject* content = Node("Content", root);
     RectTransform* c = content->GetRectTransform();
     c->SetAnchors({0.5f, 0}, {0.5f, 1});
-    c->SetSizeDelta({960, -126});
-    c->SetAnchoredPosition({0, 13});
+    c->SetPivot({0.5f, 1});
+    c->SetSizeDelta({960, -(44 + kTabHeight + 24)});
+    c->SetAnchoredPosition({0, -44});
     auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->SetSpacing(26);
+    column->SetSpacing(20);
     column->SetChildForceExpand(true, false);
 
     GameObject* header = Node("Header", content->GetTransform());
@@ -469,20 +417,180 @@ void EngineDemo::Build(Scene&, const Options& options) {
     Stretch(title->GetGameObject(), 4, 50, 0, 0);
     Text* subtitle = Label(header->GetTransform(), options.subtitle, 36, kMuted, TextAnchor::LowerLeft);
     Stretch(subtitle->GetGameObject(), 6, 0, 0, 0);
+    Text* counter = Label(header->GetTransform(), "", 26, kMuted, TextAnchor::UpperRight);
+    Stretch(counter->GetGameObject(), 0, 0, 4, 14);
+    counter->GetGameObject()->AddComponent<FrameCounter>(counter);
 
     BuildTypeCard(Card(content->GetTransform(), "TEXT", 434));
     BuildSlicedCard(Card(content->GetTransform(), "SLICED AND FILLED IMAGES", 246));
     BuildMaskCard(Card(content->GetTransform(), "TILES AND MASKS", 324));
     BuildLayoutCard(Card(content->GetTransform(), "GRID LAYOUT", 316));
     BuildGroupCard(Card(content->GetTransform(), "CANVAS GROUP", 164));
+}
 
-    Text* footer = Label(root, "", 26, kMuted, TextAnchor::MiddleCenter);
-    RectTransform* fr = footer->GetRectTransform();
-    fr->SetAnchors({0, 0}, {1, 0});
-    fr->SetPivot({0.5f, 0});
-    fr->SetSizeDelta({0, 60});
-    fr->SetAnchoredPosition({0, 10});
-    footer->GetGameObject()->AddComponent<FrameCounter>(footer);
+// The widgets in a portrait column of 720 units, centred, above the tab row.
+GameObject* BuildWidgets(Transform* root) {
+    GameObject* back = Node("Background", root);
+    Stretch(back);
+    back->AddComponent<Image>()->SetColor(kBackground);
+    GameObject* column = Node("Column", root);
+    RectTransform* c = column->GetRectTransform();
+    c->SetAnchors({0.5f, 0}, {0.5f, 1});
+    c->SetPivot({0.5f, 0});
+    c->SetSizeDelta({720, -kTabHeight * kWidgetUnits});
+    c->SetAnchoredPosition({0, kTabHeight * kWidgetUnits});
+    return Demo::InteractiveDemoPage::Build(column->GetTransform());
+}
+
+// The row of tabs at the bottom: each shows one canvas and hides the others.
+class DemoTabs : public Behaviour {
+public:
+    DemoTabs() { SetReceivesFrameCalls(false); }
+
+    void Add(GameObject* page, Image* pill, Text* icon, Text* label) { _tabs.push_back({page, pill, icon, label}); }
+    void Show(int index) {
+        for (int i = 0; i < static_cast<int>(_tabs.size()); ++i) {
+            Tab& tab = _tabs[static_cast<std::size_t>(i)];
+            bool current = i == index;
+            if (GameObject* page = tab.page.Get()) page->SetActive(current);
+            if (Image* pill = tab.pill.Get()) {
+                // The button keeps its tint on top of the pill's own colour.
+                auto* button = pill->GetGameObject()->GetComponent<Button>();
+                button->SetTargetGraphic(nullptr);
+                pill->SetColor(current ? kAccentSoft.WithAlpha(0.55f) : kCard);
+                button->SetTargetGraphic(pill);
+            }
+            if (Text* icon = tab.icon.Get()) icon->SetColor(current ? kAccent : kMuted);
+            if (Text* label = tab.label.Get()) {
+                label->SetColor(current ? kAccent : kMuted);
+                label->SetFontStyle(current ? FontStyle::Bold : FontStyle::Normal);
+            }
+        }
+    }
+
+private:
+    struct Tab {
+        WeakRef<GameObject> page;
+        WeakRef<Image> pill;
+        WeakRef<Text> icon;
+        WeakRef<Text> label;
+    };
+    std::vector<Tab> _tabs;
+};
+
+DemoTabs* BuildTabs(Transform* root) {
+    GameObject* bar = Node("Tabs", root);
+    RectTransform* r = bar->GetRectTransform();
+    r->SetAnchors({0, 0}, {1, 0});
+    r->SetPivot({0.5f, 0});
+    r->SetSizeDelta({0, kTabHeight});
+    GameObject* shadow = Node("Shadow", bar->GetTransform());
+    Stretch(shadow, -40, 0, -40, -24);
+    auto* shadowImage = shadow->AddComponent<Image>();
+    shadowImage->SetSprite(ProceduralSprites::SoftShadow(8, 24));
+    shadowImage->SetType(Image::Type::Sliced);
+    shadowImage->SetColor(Color(0.24f, 0.18f, 0.12f, 0.08f));
+    shadowImage->SetRaycastTarget(false);
+    GameObject* surface = Node("Surface", bar->GetTransform());
+    Stretch(surface);
+    surface->AddComponent<Image>()->SetColor(kCard);  // also keeps presses off the page below
+
+    GameObject* row = Node("Row", bar->GetTransform());
+    RectTransform* rr = row->GetRectTransform();
+    rr->SetAnchors({0.5f, 0}, {0.5f, 1});
+    rr->SetSizeDelta({960, -28});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->SetSpacing(24);
+    layout->SetChildForceExpand(true, true);
+    return bar->AddComponent<DemoTabs>();
+}
+
+void AddTab(DemoTabs* tabs, int index, char32_t glyph, const char* name, GameObject* page) {
+    Transform* row = tabs->GetTransform()->Find("Row");
+    Image* pill = Panel(name, row, kCard, 52);
+    auto* button = pill->GetGameObject()->AddComponent<Button>();
+    // Icon and name side by side, centred in the tab.
+    GameObject* group = Node("Content", pill->GetTransform());
+    RectTransform* g = group->GetRectTransform();
+    g->SetSizeDelta({300, 76});
+    Text* icon =
+        Label(group->GetTransform(), Utf8(glyph), 38, kMuted, TextAnchor::MiddleCenter, FontLibrary::kIconFamily);
+    RectTransform* i = icon->GetRectTransform();
+    i->SetAnchors({0, 0}, {0, 1});
+    i->SetPivot({0, 0.5f});
+    i->SetSizeDelta({64, 0});
+    Text* label = Label(group->GetTransform(), name, 36, kMuted, TextAnchor::MiddleLeft);
+    Stretch(label->GetGameObject(), 80, 0, 0, 0);
+    tabs->Add(page, pill, icon, label);
+    WeakRef<DemoTabs> weak = tabs;
+    (void)button->EventOnClick.Subscribe([weak, index] {
+        if (DemoTabs* t = weak.Get()) t->Show(index);
+    });
+}
+
+bool ParsePage(const std::string& text, int& page) {
+    if (text.empty() || text.size() > 3) return false;
+    int value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
+    }
+    if (value < 1 || value > EngineDemo::kPageCount) return false;
+    page = value;
+    return true;
+}
+
+}  // namespace
+
+bool EngineDemo::TakeArguments(std::vector<std::string>& arguments, Options& options, std::string& error) {
+    static const std::string kFlag = "--demo-page";
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        std::string value;
+        if (a == kFlag) {
+            if (i + 1 >= arguments.size()) {
+                error = kFlag + " needs a page number from 1 to " + std::to_string(kPageCount);
+                return false;
+            }
+            value = arguments[++i];
+        } else if (a.rfind(kFlag + "=", 0) == 0) {
+            value = a.substr(kFlag.size() + 1);
+        } else {
+            rest.push_back(a);
+            continue;
+        }
+        if (!ParsePage(value, options.page)) {
+            error = kFlag + " wants a page number from 1 to " + std::to_string(kPageCount) + " (got '" + value + "')";
+            return false;
+        }
+    }
+    arguments = std::move(rest);
+    return true;
+}
+
+void EngineDemo::Build(Scene&, const Options& options) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag(Camera::kMainCameraTag);
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->SetBackgroundColor(kPaper);
+    cameraObject->GetTransform()->SetPosition({0, 0, -10});
+
+    Canvas* sampler = MakeCanvas("Sampler Canvas", camera, {1080, 1920}, 0);
+    BuildSampler(sampler->GetTransform(), options);
+    Canvas* widgets = MakeCanvas("Widgets Canvas", camera, {720, 1280}, 0);
+    GameObject* widgetPage = BuildWidgets(widgets->GetTransform());
+    Canvas* tabCanvas = MakeCanvas("Tab Canvas", camera, {1080, 1920}, 1);
+    DemoTabs* tabs = BuildTabs(tabCanvas->GetTransform());
+    AddTab(tabs, 0, kIconSwatches, "Sampler", sampler->GetGameObject());
+    AddTab(tabs, 1, kIconSliders, "Widgets", widgets->GetGameObject());
+
+    // Pages 2 to 4 are the widget pager's pages.
+    int page = std::clamp(options.page, 1, kPageCount);
+    tabs->Show(page == 1 ? 0 : 1);
+    if (page > 1)
+        if (auto* pager = widgetPage->GetComponentInChildren<HorizontalScrollSnap>(true))
+            pager->GoToScreen(page - 2, false);
 }
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/app/demo/DemoKit.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Sprite.h"
@@ -30,66 +31,15 @@ namespace {
 
 using UI::Image;
 
-const Color kBackground = Color::Hex(0xFBF6EE);
-const Color kCard = Color::Hex(0xFFFFFF);
-const Color kInk = Color::Hex(0x3D3A4B);
-const Color kMuted = Color::Hex(0x8C8799);
-const Color kAccent = Color::Hex(0xE07A5F);
-const Color kAccentSoft = Color::Hex(0xF6D5C9);
-const Color kTrack = Color::Hex(0xE8E2D8);
-const Color kTeal = Color::Hex(0x81B29A);
-
-// A white rounded square, nine-sliced so that any rectangle gets round corners.
-std::shared_ptr<Sprite> RoundedSprite(int radius) {
-    static std::shared_ptr<Sprite> cache[64];
-    int r = std::clamp(radius, 2, 63);
-    if (cache[r]) return cache[r];
-    int size = r * 2 + 2;
-    Engine::Image pixels(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            // Distance outside the rounded corner, antialiased over one pixel.
-            float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(r), static_cast<float>(size - r));
-            float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(r), static_cast<float>(size - r));
-            float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-            float a = std::clamp(static_cast<float>(r) - d + 0.5f, 0.0f, 1.0f);
-            pixels.At(x, y) = {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255))};
-        }
-    }
-    auto texture = Texture2D::FromImage(std::move(pixels));
-    texture->Apply();
-    auto border = static_cast<float>(r);
-    cache[r] = Sprite::Create(texture, Vector4{border, border, border, border});
-    return cache[r];
-}
-
 // Handlers live as long as the widget whose event they listen to; the handle is not needed.
 void Keep(const DisposablePtr&) {}
 
-GameObject* Node(const std::string& name, Transform* parent) {
-    return GameObject::CreateUI(name, parent);
-}
-
-Image* Panel(const std::string& name, Transform* parent, Color color, int radius) {
-    GameObject* go = Node(name, parent);
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(RoundedSprite(radius));
-    image->SetType(Image::Type::Sliced);
-    image->SetColor(color);
-    return image;
-}
-
-UI::Text* Label(Transform* parent, const std::string& text, int size, Color color,
-                UI::TextAnchor anchor = UI::TextAnchor::MiddleLeft, bool title = false) {
-    GameObject* go = Node("Label", parent);
-    go->GetRectTransform()->FillParent();
-    auto* label = go->AddComponent<UI::Text>();
-    label->SetFont(title ? UI::FontLibrary::Get(UI::FontLibrary::kTitleFamily) : UI::FontLibrary::Default());
-    label->SetFontSize(size);
-    label->SetColor(color);
-    label->SetAlignment(anchor);
-    label->SetText(text);
-    label->SetRaycastTarget(false);
+// A label over the whole of its parent; titles in the rounded title face.
+UI::Text* FillLabel(Transform* parent, const std::string& text, int size, Color color,
+                    UI::TextAnchor anchor = UI::TextAnchor::MiddleLeft, bool title = false) {
+    UI::Text* label = Label(parent, text, size, color, anchor,
+                            title ? UI::FontLibrary::kTitleFamily : UI::FontLibrary::kDefaultFamily);
+    label->GetRectTransform()->FillParent();
     return label;
 }
 
@@ -118,7 +68,7 @@ std::shared_ptr<AudioClip> ClickClip() {
 UI::Button* MakeButton(Transform* parent, const std::string& text, bool primary, AudioSource* audio) {
     Image* back = Panel("Button " + text, parent, primary ? kAccent : kAccentSoft, 28);
     auto* button = back->GetGameObject()->AddComponent<UI::Button>();
-    Label(back->GetTransform(), text, 30, primary ? Color::White() : kAccent, UI::TextAnchor::MiddleCenter);
+    FillLabel(back->GetTransform(), text, 30, primary ? Color::White() : kAccent, UI::TextAnchor::MiddleCenter);
     Keep(button->EventOnClick.Subscribe([audio] {
         if (audio && audio->IsActiveAndEnabled()) audio->PlayOneShot(ClickClip(), 0.6f);
     }));
@@ -127,7 +77,7 @@ UI::Button* MakeButton(Transform* parent, const std::string& text, bool primary,
 
 UI::Toggle* MakeSwitch(Transform* parent, const std::string& text, bool on) {
     GameObject* row = Node("Switch " + text, parent);
-    Label(row->GetTransform(), text, 30, kInk);
+    FillLabel(row->GetTransform(), text, 30, kInk);
     Image* track = Panel("Track", row->GetTransform(), kTrack, 24);
     auto* trt = track->GetRectTransform();
     trt->SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -156,7 +106,7 @@ UI::Toggle* MakeSwitch(Transform* parent, const std::string& text, bool on) {
 
 UI::Slider* MakeSlider(Transform* parent, const std::string& text, float min, float max, float value, bool whole) {
     GameObject* row = Node("Slider " + text, parent);
-    UI::Text* caption = Label(row->GetTransform(), text, 28, kInk, UI::TextAnchor::UpperLeft);
+    UI::Text* caption = FillLabel(row->GetTransform(), text, 28, kInk, UI::TextAnchor::UpperLeft);
     Image* track = Panel("Track", row->GetTransform(), kTrack, 10);
     auto* trt = track->GetRectTransform();
     trt->SetAnchors({0, 0}, {1, 0});
@@ -198,7 +148,7 @@ GameObject* ControlsPage(Transform* page, AudioSource* audio, GameObject* root) 
     Transform* c = card->GetTransform();
     GameObject* heading = Node("Heading", c);
     Row(heading->GetRectTransform(), 36, 50);
-    Label(heading->GetTransform(), "Controls", 38, kInk, UI::TextAnchor::MiddleLeft, true);
+    FillLabel(heading->GetTransform(), "Controls", 38, kInk, UI::TextAnchor::MiddleLeft, true);
 
     UI::Button* open = MakeButton(c, "Open popup", true, audio);
     Row(open->GetRectTransform(), 120, 96);
@@ -247,7 +197,7 @@ Color Swatch(int index) {
             c = {1, 0, x};
             break;
     }
-    return Color::Lerp(c, Color::White(), 0.5f) * Color{0.96f, 0.92f, 0.9f, 1};
+    return Color::Lerp(c, Color::White(), 0.58f) * Color{0.96f, 0.92f, 0.9f, 1};
 }
 
 void GridPage(Transform* page, GameObject* pager, AudioSource* audio) {
@@ -272,14 +222,14 @@ void GridPage(Transform* page, GameObject* pager, AudioSource* audio) {
         crt->SetAnchors({0, 0}, {1, 0});
         crt->SetPivot({0.5f, 0});
         crt->SetSizeDelta({0, 52});
-        Label(caption->GetTransform(), "", 26, kMuted, UI::TextAnchor::MiddleCenter);
+        FillLabel(caption->GetTransform(), "", 26, kMuted, UI::TextAnchor::MiddleCenter);
         return card->GetGameObject();
     });
     UI::GridSettings settings;
     settings.columnCount = 3;
     settings.itemSize = {200, 236};
     settings.spacing = {20, 20};
-    settings.paddingLeft = 22;
+    settings.paddingLeft = 32;  // three columns centred on the 720-unit page
     settings.paddingTop = 22;
     settings.paddingBottom = 22;
     grid->SetSettings(settings);
@@ -308,7 +258,7 @@ void ListPage(Transform* page, GameObject* pager) {
                            "The grid recycles its cards as it scrolls.",
                            "Flick a list and it glides to a stop.",
                            "Pull past an end and it springs back.",
-                           "The wheel scrolls lists and turns pages sideways.",
+                           "A sideways wheel turns the pages.",
                            "Buttons tint while pressed.",
                            "Switches and sliders keep their values.",
                            "The popup fades and bounces in.",
@@ -320,7 +270,7 @@ void ListPage(Transform* page, GameObject* pager) {
             Row(row->GetRectTransform(), y, 84, 16);
             GameObject* inset = Node("Inset", row->GetTransform());
             inset->GetRectTransform()->FillParent(24);
-            Label(inset->GetTransform(), line, 26, kInk);
+            FillLabel(inset->GetTransform(), line, 26, kInk);
             y += 100;
         }
     }
@@ -337,11 +287,11 @@ void BuildPopup(GameObject* root, AudioSource* audio) {
     crt->SetSizeDelta({560, 420});
     GameObject* title = Node("Title", card->GetTransform());
     Row(title->GetRectTransform(), 48, 60);
-    Label(title->GetTransform(), "Hello there", 42, kInk, UI::TextAnchor::MiddleCenter, true);
+    FillLabel(title->GetTransform(), "Hello there", 42, kInk, UI::TextAnchor::MiddleCenter, true);
     GameObject* body = Node("Body", card->GetTransform());
     Row(body->GetRectTransform(), 130, 120);
-    Label(body->GetTransform(), "This popup animated in with a fade and a little bounce.", 28, kMuted,
-          UI::TextAnchor::MiddleCenter);
+    FillLabel(body->GetTransform(), "This popup animated in with a fade and a little bounce.", 28, kMuted,
+              UI::TextAnchor::MiddleCenter);
     UI::Button* close = MakeButton(card->GetTransform(), "Close", true, audio);
     Row(close->GetRectTransform(), 290, 92, 120);
 
@@ -391,10 +341,10 @@ GameObject* InteractiveDemoPage::Build(Transform* parent) {
 
     GameObject* header = Node("Header", root->GetTransform());
     Row(header->GetRectTransform(), 40, 70, 48);
-    Label(header->GetTransform(), "Quiltora widgets", 44, kInk, UI::TextAnchor::MiddleLeft, true);
+    FillLabel(header->GetTransform(), "Quiltora widgets", 44, kInk, UI::TextAnchor::MiddleLeft, true);
     GameObject* sub = Node("Subtitle", root->GetTransform());
     Row(sub->GetRectTransform(), 110, 40, 48);
-    Label(sub->GetTransform(), "Swipe between the three pages", 26, kMuted);
+    FillLabel(sub->GetTransform(), "Swipe between the three pages", 26, kMuted);
 
     GameObject* body = Node("Body", root->GetTransform());
     auto* brt = body->GetRectTransform();
