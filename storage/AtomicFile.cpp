@@ -38,12 +38,18 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool AtomicFile::Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+bool AtomicFile::Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
+                         const ReplaceOptions& options) {
     error.clear();
     static std::atomic<unsigned long> counter{0};
     std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    auto goOn = [&](Stage stage) {
+        if (!options.stageHook || options.stageHook(stage)) return true;
+        error = "the write was stopped";
+        return false;
+    };
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(options.mode));
     if (fd < 0) {
         error = Describe("cannot create", temp, errno);
         return false;
@@ -55,7 +61,13 @@ bool AtomicFile::Replace(const std::string& path, std::span<const std::uint8_t> 
         error = Describe(what, temp, code);
         return false;
     };
-    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write");
+    const std::size_t half = bytes.size() / 2;
+    if (!WriteAll(fd, bytes.data(), half)) return fail("cannot write");
+    if (!goOn(Stage::HalfWritten)) {
+        ::close(fd);
+        return false;
+    }
+    if (!WriteAll(fd, bytes.data() + half, bytes.size() - half)) return fail("cannot write");
     if (::fsync(fd) != 0) return fail("cannot flush");
     if (::close(fd) != 0) {
         int code = errno;
@@ -63,6 +75,7 @@ bool AtomicFile::Replace(const std::string& path, std::span<const std::uint8_t> 
         error = Describe("cannot close", temp, code);
         return false;
     }
+    if (!goOn(Stage::BeforeRename)) return false;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int code = errno;
         ::unlink(temp.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,22 @@ namespace MetaEngine::StorageData {
 // Each call reports its failure as text in `error` (empty on success).
 class AtomicFile {
 public:
-    // Replaces (or creates) `path` with `bytes`; the file is private to the user.
-    static bool Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
+    // Where a replacement can be stopped, as a crash would stop it: half the
+    // bytes written, or the temporary complete but not yet renamed.
+    enum class Stage { HalfWritten, BeforeRename };
+    struct ReplaceOptions {
+        unsigned mode = 0600;  // private to the user unless said otherwise
+        // Runs at each stage (for tests); returning false abandons the write there,
+        // leaving the temporary behind and the target untouched.
+        std::function<bool(Stage stage)> stageHook;
+    };
+
+    // Replaces (or creates) `path` with `bytes`.
+    static bool Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
+                        const ReplaceOptions& options);
+    static bool Replace(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+        return Replace(path, bytes, error, ReplaceOptions{});
+    }
     // The whole content; nothing when the file does not exist (error stays
     // empty) or cannot be read (error set).
     static std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::string& error);

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "platform/engine/core/Log.h"
@@ -55,74 +55,15 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The file name of the temporary beside the target; unique per write, so two
-// writers of one file never share it and the later rename simply wins.
-std::string TemporaryPath(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-}
-
-bool WriteAtomic(const std::string& path, const char* data, std::size_t size) {
-    std::string temporary = TemporaryPath(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Engine::Log::Error("Cannot write " + path + ": " + Reason(errno));
-        return false;
-    }
-    auto fail = [&](const std::string& what) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        Engine::Log::Error("Cannot write " + path + ": " + what + Reason(error));
-        return false;
-    };
-    std::size_t half = size / 2;
-    if (!WriteAll(fd, data, half)) return fail("");
-    if (!CallHook(FileUtil::WriteStage::HalfWritten, path)) {
-        // Stopped as a crash would stop it: the temporary stays, the target is untouched.
-        ::close(fd);
-        Engine::Log::Error("Cannot write " + path + ": the write was stopped");
-        return false;
-    }
-    if (!WriteAll(fd, data + half, size - half)) return fail("");
-    if (::fsync(fd) != 0) return fail("cannot flush: ");
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        Engine::Log::Error("Cannot write " + path + ": " + Reason(error));
-        return false;
-    }
-    if (!CallHook(FileUtil::WriteStage::BeforeRename, path)) {
-        Engine::Log::Error("Cannot write " + path + ": the write was stopped");
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        Engine::Log::Error("Cannot write " + path + ": " + Reason(error));
-        return false;
-    }
-    // Makes the rename itself durable.
-    std::string folder = fs::path(path).parent_path().string();
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+// Pattern records and pictures are plain files others may read.
+bool WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
+    MetaEngine::StorageData::AtomicFile::ReplaceOptions options;
+    options.mode = 0644;
+    options.stageHook = [&path](FileUtil::WriteStage stage) { return CallHook(stage, path); };
+    std::string error;
+    if (MetaEngine::StorageData::AtomicFile::Replace(path, bytes, error, options)) return true;
+    Engine::Log::Error("Cannot write " + path + ": " + error);
+    return false;
 }
 
 bool CreateFolder(const fs::path& folder) {
@@ -197,7 +138,7 @@ void FetchPicture(std::string url, std::string filePath, bool useCache, std::str
             CreateFolder(fs::path(filePath).parent_path());
             if (!useCache) {
                 // A picture that cannot be cached is still shown; the next load downloads it again.
-                WriteAtomic(filePath, reinterpret_cast<const char*>(response.Bytes.data()), response.Bytes.size());
+                WriteAtomic(filePath, response.Bytes);
             }
         }
         // Textures are made on the main thread only.
@@ -269,19 +210,19 @@ void FileUtil::GetTextureAsync(std::string url, std::string filePath, bool useCa
 }
 
 bool FileUtil::WriteTextAtomic(const std::string& path, std::string_view text) {
-    return WriteAtomic(path, text.data(), text.size());
+    return WriteAtomic(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 bool FileUtil::WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (!CreateFolder(fs::path(path).parent_path())) return false;
-    return WriteAtomic(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return WriteAtomic(path, bytes);
 }
 
 void FileUtil::WriteBytesAsync(std::string path, std::vector<std::uint8_t> bytes, std::function<void()> callback) {
     if (!CreateFolder(fs::path(path).parent_path())) return;
     auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
     Engine::TaskPool::Shared().Run([path = std::move(path), shared, callback = std::move(callback)] {
-        if (!WriteAtomic(path, reinterpret_cast<const char*>(shared->data()), shared->size())) return;
+        if (!WriteAtomic(path, *shared)) return;
         if (callback) Engine::MainThreadDispatcher::Post(callback);
     });
 }

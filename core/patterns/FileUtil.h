@@ -11,6 +11,7 @@
 
 #include "core/patterns/ImageTypes.h"
 #include "platform/engine/render/Texture.h"
+#include "storage/AtomicFile.h"
 
 namespace PixelArtCore {
 
@@ -113,7 +114,7 @@ public:
 
     // Lets a test stop a write at one of its stages, as a crash would: the hook
     // runs at each stage and returning false abandons the write there.
-    enum class WriteStage { HalfWritten, BeforeRename };
+    using WriteStage = MetaEngine::StorageData::AtomicFile::Stage;
     using WriteHook = std::function<bool(WriteStage stage, const std::string& targetPath)>;
     static void SetWriteHook(WriteHook hook);
 
