@@ -3,29 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/textures/ImageDrawing.h"
+
 namespace PixelArtCore {
-namespace {
 
-float SmoothStep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-std::shared_ptr<Engine::Sprite> MakeSprite(Engine::Image image, const char* name) {
-    auto texture = Engine::Texture2D::FromImage(std::move(image));
-    texture->SetName(name);
-    texture->SetFilterMode(Engine::FilterMode::Bilinear);
-    texture->Apply();
-    auto sprite = Engine::Sprite::Create(texture);
-    sprite->SetName(name);
-    return sprite;
-}
-
-}  // namespace
+using ImageDrawing::MakeSprite;
+using ImageDrawing::SmoothStep;
+using ImageDrawing::ToByte;
 
 Engine::Image StitchEffectImages::Thread(int size, bool mirrored) {
     size = std::max(size, 8);

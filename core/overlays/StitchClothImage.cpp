@@ -4,20 +4,15 @@
 #include <cmath>
 
 #include "core/effects/StitchEffectImages.h"
+#include "core/textures/ImageDrawing.h"
 
 namespace PixelArtCore {
 namespace {
 
+using ImageDrawing::SmoothStep;
+using ImageDrawing::ToByte;
+
 constexpr float kPi = 3.14159265358979f;
-
-float SmoothStep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 }  // namespace
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/overlays/NumbersImage.h"
+#include "core/textures/ImageDrawing.h"
 
 namespace PixelArtCore {
 namespace {
 
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+using ImageDrawing::MakeSprite;
+using ImageDrawing::ToByte;
 
 // Coverage of a shape given by its signed distance in pixels (negative inside).
 template <class Distance>
@@ -29,16 +29,6 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
     const float dx = bx - ax, dy = by - ay;
     const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
-std::shared_ptr<Engine::Sprite> MakeSprite(Engine::Image image, const char* name) {
-    auto texture = Engine::Texture2D::FromImage(std::move(image));
-    texture->SetName(name);
-    texture->SetFilterMode(Engine::FilterMode::Bilinear);
-    texture->Apply();
-    auto sprite = Engine::Sprite::Create(texture);
-    sprite->SetName(name);
-    return sprite;
 }
 
 }  // namespace
