@@ -1,10 +1,11 @@
-#include <charconv>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/textures/AtlasPacking.h"
+#include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
 
 namespace {
@@ -12,9 +13,7 @@ namespace {
 constexpr int kLargestSide = 100000;
 
 bool ParseSide(std::string_view text, int& value) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= kLargestSide;
+    return Tool::ParseInt(text, value) && value >= 1 && value <= kLargestSide;
 }
 
 bool ParseSize(const std::string& text, std::pair<int, int>& size) {

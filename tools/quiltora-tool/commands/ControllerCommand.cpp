@@ -1,5 +1,3 @@
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -15,25 +13,16 @@
 #include "platform/engine/scenes/EngineLoop.h"
 #include "platform/tasks/MainThreadDispatcher.h"
 #include "platform/tasks/TaskPool.h"
+#include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
 
 namespace {
 
 using PixelArtCore::Controllers::PixelArtController;
 using PixelArtCore::Play::PlayScreen;
+using Tool::ParseFloat;
+using Tool::ParseInt;
 constexpr const char* kName = "controller";
-
-bool ParseInt(const std::string& text, std::int32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ParseFloat(const std::string& text, float& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
 
 // Runs what the workers posted back, so every command's effects (a save, the
 // completion) are there before the next one.

@@ -1,5 +1,3 @@
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,24 +9,15 @@
 #include "platform/engine/image/Image.h"
 #include "platform/tasks/MainThreadDispatcher.h"
 #include "platform/tasks/TaskPool.h"
+#include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
 
 namespace {
 
 using ImageQuantization::PatternMaker;
+using Tool::ParseFloat;
+using Tool::ParseInt;
 constexpr const char* kName = "make-pattern";
-
-bool ParseInt(const std::string& text, std::int32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-bool ParseFloat(const std::string& text, float& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
 
 int RunMakePattern(const std::vector<std::string>& args) {
     std::string imagePath, idText, sizeText, colorsText, contrastText = "0", dataDir;

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,18 +6,14 @@
 #include "import/quantization/Quantize.h"
 #include "import/quantization/QuantizeHelper.h"
 #include "platform/engine/image/Image.h"
+#include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
 
 namespace {
 
+using Tool::ParseInt;
 constexpr const char* kName = "quantize";
 constexpr std::int32_t kMaxColors = 1 << 24;
-
-bool ParseInt(const std::string& text, std::int32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
 
 int RunQuantize(const std::vector<std::string>& args) {
     std::string imagePath;
