@@ -236,24 +236,20 @@ void ZoomAndMoveComponent::PointZoom(Vector3 target, float targetScale, float ti
 }
 
 void ZoomAndMoveComponent::MoveToCell(std::int32_t x, std::int32_t y, float targetScale) {
-    if (RestrictedMode || !Ready()) return;
+    if (RestrictedMode) return;
+    FlyToCell(x, y, targetScale);
+}
+
+void ZoomAndMoveComponent::MoveToSelectedColor(std::int32_t x, std::int32_t y) {
+    FlyToCell(x, y, 0);
+}
+
+void ZoomAndMoveComponent::FlyToCell(std::int32_t x, std::int32_t y, float targetScale) {
+    if (!Ready()) return;
     const Vector3 target = GetPositionByCell(x, y);
     if (targetScale <= 0) targetScale = Scale();
     targetScale = std::max(targetScale, _limits.TransitionEndScale);
 
-    const auto corners = ContainerCorners();
-    const Vector2 pivot = _transformContainer->Pivot();
-    const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;
-    const Vector2 r{(w != 0 ? (target.x - corners[0].x) / w : 0.0f) - pivot.x,
-                    (h != 0 ? (target.y - corners[0].y) / h : 0.0f) - pivot.y};
-    const float time = ZoomAndMoveMath::MoveTime(Scale(), _limits.TransitionEndScale, r.Magnitude());
-    PointZoom(target, targetScale, time);
-}
-
-void ZoomAndMoveComponent::MoveToSelectedColor(std::int32_t x, std::int32_t y) {
-    if (!Ready()) return;
-    const Vector3 target = GetPositionByCell(x, y);
-    const float targetScale = std::max(Scale(), _limits.TransitionEndScale);
     const auto corners = ContainerCorners();
     const Vector2 pivot = _transformContainer->Pivot();
     const float w = corners[2].x - corners[0].x, h = corners[2].y - corners[0].y;

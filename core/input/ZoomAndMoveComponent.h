@@ -126,6 +126,8 @@ private:
     bool TryStartZoom();
     void PlaceContainer();
     void ZoomFinished();
+    // Zooms to at least the transition scale (targetScale <= 0 keeps the current one) with the cell centred.
+    void FlyToCell(std::int32_t x, std::int32_t y, float targetScale);
     std::array<Engine::Vector3, 4> ContainerCorners() const;
     Engine::Vector3 BoundariesPosition() const;
     bool Ready() const;
