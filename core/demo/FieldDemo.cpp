@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/effects/DrawEffectView.h"
@@ -14,14 +13,13 @@
 #include "core/palette/PaletteColorView.h"
 #include "core/palette/PaletteImages.h"
 #include "core/patterns/FileUtil.h"
+#include "core/play/FieldBuilder.h"
 #include "platform/engine/app/AppShell.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/scene/GameObject.h"
-#include "platform/engine/scenes/SceneManager.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/FontLibrary.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -35,6 +33,7 @@ namespace {
 
 using Engine::GameObject;
 using Engine::Vector2;
+using Play::FieldBuilder;
 namespace UI = Engine::UI;
 
 constexpr const char* kEffectKey = "EffectKey";
@@ -44,18 +43,6 @@ constexpr int kMaxEffects = 12;
 // The coloured picture fades in below this zoom fraction, up to this opacity.
 constexpr float kZoomStart = 0.6f;
 constexpr float kMaxAlpha = 0.3f;
-
-GameObject* Stretch(const char* name, Engine::Transform* parent) {
-    auto* object = GameObject::CreateUI(name, parent);
-    object->GetRectTransform()->FillParent();
-    return object;
-}
-
-UI::RawImage* Layer(const char* name, Engine::Transform* parent) {
-    auto* image = Stretch(name, parent)->AddComponent<UI::RawImage>();
-    image->SetRaycastTarget(false);  // the viewport below must be the topmost hit
-    return image;
-}
 
 }  // namespace
 
@@ -125,19 +112,7 @@ bool FieldDemo::TakeArguments(std::vector<std::string>& arguments, std::optional
 }
 
 int FieldDemo::Run(Engine::AppShell& shell, const Settings& settings) {
-    std::unique_ptr<FieldDemo> demo;
-    std::string error;
-    Engine::SceneManager::AddToBuild(0, "FieldDemo", [&](Engine::Scene&) { demo = Open(settings, &error); });
-    Engine::SceneManager::LoadSceneImmediate(0);
-    if (!demo) {
-        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
-        shell.Shutdown();
-        return 2;
-    }
-    const int code = shell.Run();
-    demo.reset();
-    shell.Shutdown();
-    return code;
+    return FieldBuilder::RunAsScene(shell, "FieldDemo", [&](std::string* error) { return Open(settings, error); });
 }
 
 std::unique_ptr<FieldDemo> FieldDemo::Open(const Settings& settings, std::string* error) {
@@ -152,16 +127,10 @@ std::unique_ptr<FieldDemo> FieldDemo::Open(const Settings& settings, std::string
     const std::string directory = folder.string();
 
     std::unique_ptr<FieldDemo> demo(new FieldDemo());
-    demo->_meta = FileUtil::LoadFile<PatternMeta>(directory, PatternMeta::kFileName);
-    demo->_pattern = FileUtil::LoadFile<PatternData>(directory, PatternData::kFileName);
-    if (!demo->_meta || !demo->_pattern)
-        return fail("\"" + settings.PatternFolder + "\" holds no pattern (Meta.json and Data.json are needed)");
+    std::string loadError;
+    if (!FieldBuilder::LoadPattern(directory, settings.PatternFolder, demo->_meta, demo->_pattern, loadError))
+        return fail(std::move(loadError));
     const auto& pattern = *demo->_pattern;
-    if (pattern.Width <= 0 || pattern.Height <= 0 ||
-        pattern.Pixels.size() != static_cast<std::size_t>(pattern.CellCount()))
-        return fail("the pattern in \"" + settings.PatternFolder + "\" is damaged: " + std::to_string(pattern.Width) +
-                    " x " + std::to_string(pattern.Height) + " cells with " + std::to_string(pattern.Pixels.size()) +
-                    " entries");
     demo->_progress = FileUtil::LoadFile<ProgressData>(directory, ProgressData::kFileName);
     if (!demo->_progress || demo->_progress->Pixels.size() != pattern.Pixels.size())
         demo->_progress = std::make_shared<ProgressData>(pattern.Width, pattern.Height);
@@ -200,21 +169,11 @@ void FieldDemo::Build(const std::shared_ptr<Engine::Texture2D>& preview) {
 
     auto* root = GameObject::Create("FieldDemo");
     _root = root;
-    auto* cameraObject = GameObject::Create("Camera", root->GetTransform());
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->SetBackgroundColor(Engine::Color::Hex(0xEFE9E1));
+    const auto stage = FieldBuilder::CreateStage(root, Engine::Color::Hex(0xEFE9E1), false);
+    auto* camera = stage.Camera;
     _camera = camera;
-
-    auto* canvasObject = GameObject::CreateUI("Canvas", root->GetTransform());
-    auto* canvas = canvasObject->AddComponent<UI::Canvas>();
-    canvas->SetRenderMode(UI::RenderMode::ScreenSpaceCamera);
-    canvas->SetWorldCamera(camera);
-    auto* scaler = canvasObject->AddComponent<UI::CanvasScaler>();
-    scaler->SetUiScaleMode(UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({540, 960});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    _raycaster = canvasObject->AddComponent<UI::GraphicRaycaster>();
-    Engine::Transform* ui = canvasObject->GetTransform();
+    _raycaster = stage.Raycaster;
+    Engine::Transform* ui = stage.Canvas->GetTransform();
 
     // Palette: one button per colour, in rows of up to nine.
     const int colors = static_cast<int>(pattern.Palette.size());
@@ -246,35 +205,21 @@ void FieldDemo::Build(const std::shared_ptr<Engine::Texture2D>& preview) {
     field->AddComponent<UI::Image>()->SetColor(Engine::Color::Hex(0xE4DCD1));
     field->AddComponent<UI::RectMask>();
 
-    auto* container = GameObject::CreateUI("Pattern", field->GetTransform());
-    auto* numbers = Layer("Numbers", container->GetTransform());
-    numbers->SetTexture(FieldShaders::NumbersTexture());
-    numbers->SetMaterial(FieldShaders::NewNumberOverlayMaterial());
-    _numbers = numbers;
-    auto* numbersComponent = numbers->GetGameObject()->AddComponent<Components::NumericalTextureComponent>();
-    numbersComponent->SetTargetGraphic(numbers);
+    const auto layers = FieldBuilder::CreateLayers(field->GetTransform(), false);
+    _numbers = layers.Numbers;
+    auto* numbersComponent = layers.NumbersComponent;
     _numbersComponent = numbersComponent;
-
-    auto* colored = Layer("Colored", container->GetTransform());
-    colored->SetTexture(preview);
-    colored->GetGameObject()->SetActive(static_cast<bool>(preview));
-    _preview = colored;
-
-    auto* progress = Layer("Progress", container->GetTransform());
-    progress->SetMaterial(FieldShaders::NewProgressOverlayMaterial());
-    auto* progressComponent = progress->GetGameObject()->AddComponent<Components::ProgressTextureComponent>();
-    progressComponent->SetTargetGraphic(progress);
+    layers.Colored->SetTexture(preview);
+    layers.Colored->GetGameObject()->SetActive(static_cast<bool>(preview));
+    _preview = layers.Colored;
+    auto* progressComponent = layers.ProgressComponent;
     _progressComponent = progressComponent;
-    _effectLayer = Stretch("Effects", container->GetTransform());
+    _effectLayer = layers.Effects;
 
     // Stitch effects: the template and the idle ones wait in a hidden corner.
     auto* idle = GameObject::CreateUI("IdleEffects", ui);
     idle->SetActive(false);
-    auto* effectTemplate = Views::DrawEffectView::CreateTemplate(idle->GetTransform(), 0.22f);
-    auto* pool = idle->AddComponent<EffectsPool>();
-    pool->SetPoolContainer(idle->GetTransform());
-    pool->SetPrefab(effectTemplate);
-    _effects = pool;
+    _effects = FieldBuilder::CreateEffectsPool(idle->GetTransform());
 
     auto* panel = GameObject::CreateUI("Palette", ui);
     auto* panelRect = panel->GetRectTransform();
@@ -301,7 +246,7 @@ void FieldDemo::Build(const std::shared_ptr<Engine::Texture2D>& preview) {
 
     auto* inputObject = GameObject::Create("Input", root->GetTransform());
     auto* zoom = inputObject->AddComponent<Components::ZoomAndMoveComponent>();
-    zoom->SetTransforms(container->GetRectTransform(), fieldRect);
+    zoom->SetTransforms(layers.Container, fieldRect);
     zoom->OnZooming = [this](float fraction) { OnZoom(fraction); };
     zoom->OnTap = [this](Vector2 cell) { return AcceptsPress(cell); };
     zoom->OnDrag = [this](const std::vector<Vector2>& cells) { Stitch(cells); };

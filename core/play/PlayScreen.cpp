@@ -2,28 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/controller/PixelArtController.h"
-#include "core/effects/DrawEffectView.h"
 #include "core/effects/EffectsPool.h"
 #include "core/input/ZoomAndMoveComponent.h"
-#include "core/overlays/FieldShaders.h"
 #include "core/overlays/NumericalTextureComponent.h"
 #include "core/overlays/ProgressTextureComponent.h"
 #include "core/palette/PaletteColorView.h"
 #include "core/palette/PaletteImages.h"
 #include "core/patterns/FileUtil.h"
+#include "core/play/FieldBuilder.h"
 #include "platform/engine/app/AppShell.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/scene/GameObject.h"
-#include "platform/engine/scenes/SceneManager.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
-#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/FontLibrary.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
@@ -81,17 +77,7 @@ constexpr const char* kGlyphFinish = "\xEF\x83\x90";  // f0d0
 constexpr const char* kGlyphEasy = "\xEF\x84\x98";    // f118
 constexpr const char* kGlyphCheck = "\xEF\x80\x8C";   // f00c
 
-GameObject* Stretch(const char* name, Engine::Transform* parent) {
-    auto* object = GameObject::CreateUI(name, parent);
-    object->GetRectTransform()->FillParent();
-    return object;
-}
-
-UI::RawImage* Layer(const char* name, Engine::Transform* parent) {
-    auto* image = Stretch(name, parent)->AddComponent<UI::RawImage>();
-    image->SetRaycastTarget(false);  // the viewport below must be the topmost hit
-    return image;
-}
+constexpr auto* Stretch = &FieldBuilder::Stretch;
 
 UI::Image* Panel(GameObject* object, Color color, int radius) {
     auto* image = object->AddComponent<UI::Image>();
@@ -192,19 +178,7 @@ bool PlayScreen::TakeArguments(std::vector<std::string>& arguments, std::optiona
 }
 
 int PlayScreen::Run(Engine::AppShell& shell, const Settings& settings) {
-    std::unique_ptr<PlayScreen> screen;
-    std::string error;
-    Engine::SceneManager::AddToBuild(0, "Play", [&](Engine::Scene&) { screen = Open(settings, &error); });
-    Engine::SceneManager::LoadSceneImmediate(0);
-    if (!screen) {
-        std::fprintf(stderr, "quiltora: %s\n", error.c_str());
-        shell.Shutdown();
-        return 2;
-    }
-    const int code = shell.Run();
-    screen.reset();
-    shell.Shutdown();
-    return code;
+    return FieldBuilder::RunAsScene(shell, "Play", [&](std::string* error) { return Open(settings, error); });
 }
 
 // ---- opening ----
@@ -225,16 +199,10 @@ std::unique_ptr<PlayScreen> PlayScreen::Open(const Settings& settings, std::stri
 
     std::unique_ptr<PlayScreen> screen(new PlayScreen());
     const std::string directory = folder.string();
-    screen->_meta = FileUtil::LoadFile<PatternMeta>(directory, PatternMeta::kFileName);
-    screen->_pattern = FileUtil::LoadFile<PatternData>(directory, PatternData::kFileName);
-    if (!screen->_meta || !screen->_pattern)
-        return fail("\"" + settings.PatternFolder + "\" holds no pattern (Meta.json and Data.json are needed)");
+    std::string loadError;
+    if (!FieldBuilder::LoadPattern(directory, settings.PatternFolder, screen->_meta, screen->_pattern, loadError))
+        return fail(std::move(loadError));
     const auto& pattern = *screen->_pattern;
-    if (pattern.Width <= 0 || pattern.Height <= 0 ||
-        pattern.Pixels.size() != static_cast<std::size_t>(pattern.CellCount()))
-        return fail("the pattern in \"" + settings.PatternFolder + "\" is damaged: " + std::to_string(pattern.Width) +
-                    " x " + std::to_string(pattern.Height) + " cells with " + std::to_string(pattern.Pixels.size()) +
-                    " entries");
     // Progress is written to "Patterns/{id}" under the data folder, which must be this folder.
     if (folder.filename().string() != std::to_string(screen->_meta->PatternId))
         return fail("the folder \"" + folder.filename().string() + "\" holds pattern " +
@@ -298,22 +266,11 @@ void PlayScreen::Build(Layout layout) {
 
     auto* root = GameObject::Create("PlayScreen");
     _root = root;
-    auto* cameraObject = GameObject::Create("Camera", root->GetTransform());
-    cameraObject->SetTag(Engine::Camera::kMainCameraTag);
-    auto* camera = cameraObject->AddComponent<Engine::Camera>();
-    camera->SetBackgroundColor(kBackground);
+    const auto stage = FieldBuilder::CreateStage(root, kBackground, true);
+    auto* camera = stage.Camera;
     _camera = camera;
-
-    auto* canvasObject = GameObject::CreateUI("Canvas", root->GetTransform());
-    auto* canvas = canvasObject->AddComponent<UI::Canvas>();
-    canvas->SetRenderMode(UI::RenderMode::ScreenSpaceCamera);
-    canvas->SetWorldCamera(camera);
-    auto* scaler = canvasObject->AddComponent<UI::CanvasScaler>();
-    scaler->SetUiScaleMode(UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({540, 960});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    _raycaster = canvasObject->AddComponent<UI::GraphicRaycaster>();
-    Engine::Transform* ui = canvasObject->GetTransform();
+    _raycaster = stage.Raycaster;
+    Engine::Transform* ui = stage.Canvas->GetTransform();
     Stretch("Background", ui)->AddComponent<UI::Image>()->SetColor(kBackground);
 
     const bool full = layout == Layout::Full;
@@ -337,40 +294,21 @@ void PlayScreen::Build(Layout layout) {
     viewport->AddComponent<UI::RectMask>();
     _scene->Field = viewport->GetRectTransform();
 
-    auto* container = GameObject::CreateUI("Pattern", viewport->GetTransform());
-    _scene->Container = container->GetRectTransform();
-    parts.CellContainer = container->GetRectTransform();
-    auto* numbers = Layer("Numbers", container->GetTransform());
-    numbers->SetTexture(FieldShaders::NumbersTexture());
-    numbers->SetMaterial(FieldShaders::NewNumberOverlayMaterial());
-    auto* numbersComponent = numbers->GetGameObject()->AddComponent<Components::NumericalTextureComponent>();
-    numbersComponent->SetTargetGraphic(numbers);
-    parts.NumericGraphic = numbers;
-    parts.NumericalTextureComponent = numbersComponent;
-
-    auto* colored = Layer("Colored", container->GetTransform());
-    colored->SetEnabled(false);
-    parts.ColoredTexture = colored;
-    auto* stitches = Layer("ColoredStitches", container->GetTransform());
-    stitches->SetTexture(FieldShaders::ClothTexture());
-    stitches->SetEnabled(false);
-    parts.ColoredTextureStitches = stitches;
-
-    auto* progress = Layer("Progress", container->GetTransform());
-    progress->SetMaterial(FieldShaders::NewProgressOverlayMaterial());
-    auto* progressComponent = progress->GetGameObject()->AddComponent<Components::ProgressTextureComponent>();
-    progressComponent->SetTargetGraphic(progress);
-    parts.ProgressTextureComponent = progressComponent;
-    parts.EffectContainer = Stretch("Effects", container->GetTransform())->GetTransform();
+    const auto layers = FieldBuilder::CreateLayers(viewport->GetTransform(), true);
+    _scene->Container = layers.Container;
+    parts.CellContainer = layers.Container;
+    parts.NumericGraphic = layers.Numbers;
+    parts.NumericalTextureComponent = layers.NumbersComponent;
+    layers.Colored->SetEnabled(false);
+    parts.ColoredTexture = layers.Colored;
+    parts.ColoredTextureStitches = layers.ColoredStitches;
+    parts.ProgressTextureComponent = layers.ProgressComponent;
+    parts.EffectContainer = layers.Effects->GetTransform();
 
     // Templates and idle effects wait in a hidden corner.
     auto* idle = GameObject::CreateUI("Idle", ui);
     idle->SetActive(false);
-    auto* effectTemplate = Views::DrawEffectView::CreateTemplate(idle->GetTransform(), 0.22f);
-    auto* pool = idle->AddComponent<EffectsPool>();
-    pool->SetPoolContainer(idle->GetTransform());
-    pool->SetPrefab(effectTemplate);
-    parts.Effects = pool;
+    parts.Effects = FieldBuilder::CreateEffectsPool(idle->GetTransform());
     parts.ColorViewPrefab = Views::PaletteColorView::Create(idle->GetTransform(), kPaletteCell)->GetGameObject();
     parts.NumbersAtlas = PaletteImages::NumberSprites();
 
@@ -389,7 +327,7 @@ void PlayScreen::Build(Layout layout) {
 
     auto* inputObject = GameObject::Create("Input", root->GetTransform());
     auto* zoom = inputObject->AddComponent<Components::ZoomAndMoveComponent>();
-    zoom->SetTransforms(container->GetRectTransform(), _scene->Field);
+    zoom->SetTransforms(layers.Container, _scene->Field);
     _zoom = zoom;
     parts.ZoomAndMoveComponent = zoom;
     parts.SelectedColor = kAccent;
