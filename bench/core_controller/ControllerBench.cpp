@@ -12,15 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench/core_field/BlobPattern.h"
 #include "core/controller/PixelArtController.h"
 #include "core/overlays/NumericalTextureComponent.h"
 #include "core/overlays/ProgressTextureComponent.h"
-#include "core/patterns/FileUtil.h"
 #include "core/play/PlayScreen.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/PlayerLoop.h"
@@ -33,40 +31,20 @@
 
 namespace {
 
-using PixelArtCore::FileUtil;
-using PixelArtCore::PatternData;
-using PixelArtCore::PatternMeta;
+using BenchSupport::BlobPattern;
 using PixelArtCore::ProgressData;
 using PixelArtCore::Play::PlayScreen;
 
-constexpr int kSide = 300;
-constexpr int kColors = 30;
+constexpr int kSide = BlobPattern::kSide;
+constexpr int kColors = BlobPattern::kColors;
 constexpr int kStroke = 200;
 
+// The blob pattern with a few mistakes among its stitches.
 std::string WritePattern() {
-    const auto folder = std::filesystem::temp_directory_path() / "quiltora-controller-bench" / "Patterns" / "300";
-    std::filesystem::remove_all(folder.parent_path().parent_path());
-    std::filesystem::create_directories(folder);
-    std::vector<Engine::Color32> palette;
-    for (int i = 0; i < kColors; ++i)
-        palette.push_back({static_cast<std::uint8_t>(40 + i * 7), static_cast<std::uint8_t>(200 - i * 5),
-                           static_cast<std::uint8_t>(90 + (i * 37) % 150), 255});
-    std::vector<std::int32_t> pixels(kSide * kSide);
-    std::mt19937 random(7);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int blob = ((x / 23) * 7 + (y / 19) * 3 + static_cast<int>(random() % 2)) % kColors;
-            pixels[static_cast<std::size_t>(x + y * kSide)] = (x + y) % 97 == 0 ? -1 : blob;
-        }
-    ProgressData progress(kSide, kSide);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) progress.Pixels[i] = pixels[i];
-    for (std::size_t i = 2; i < pixels.size(); i += 997)
-        if (pixels[i] >= 0) progress.Pixels[i] = (pixels[i] + 1) % kColors;  // a few mistakes
-    const std::string dir = folder.string();
-    FileUtil::WriteFile(PatternMeta(300, kSide, kSide), dir, "Meta");
-    FileUtil::WriteFile(PatternData(pixels, palette, kSide, kSide), dir, "Data");
-    FileUtil::WriteFile(progress, dir, "Progress");
-    return dir;
+    BlobPattern pattern("quiltora-controller-bench");
+    for (std::size_t i = 2; i < pattern.Pixels.size(); i += 997)
+        if (pattern.Pixels[i] >= 0) pattern.Progress.Pixels[i] = (pattern.Pixels[i] + 1) % kColors;
+    return pattern.Write();
 }
 
 class Screen {
@@ -107,14 +85,19 @@ private:
     std::unique_ptr<PlayScreen> _screen;
 };
 
+// Opens the screen's pattern again on a fresh copy of its progress; the copy is not timed.
+void OpenAgain(benchmark::State& state, Screen& screen) {
+    const auto& play = screen.Play();
+    state.PauseTiming();
+    auto progress = std::make_shared<ProgressData>(*play.Progress());
+    state.ResumeTiming();
+    screen.Controller().SetData(nullptr, play.Meta(), play.Pattern(), progress, play.Camera(), nullptr);
+}
+
 void BM_OpenPattern(benchmark::State& state) {
     auto& screen = Screen::Get();
-    const auto& play = screen.Play();
     for (auto _ : state) {
-        state.PauseTiming();
-        auto progress = std::make_shared<ProgressData>(*play.Progress());
-        state.ResumeTiming();
-        screen.Controller().SetData(nullptr, play.Meta(), play.Pattern(), progress, play.Camera(), nullptr);
+        OpenAgain(state, screen);
         screen.FramesUntilReady();
     }
 }
@@ -122,12 +105,8 @@ BENCHMARK(BM_OpenPattern)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenPatternCall(benchmark::State& state) {
     auto& screen = Screen::Get();
-    const auto& play = screen.Play();
     for (auto _ : state) {
-        state.PauseTiming();
-        auto progress = std::make_shared<ProgressData>(*play.Progress());
-        state.ResumeTiming();
-        screen.Controller().SetData(nullptr, play.Meta(), play.Pattern(), progress, play.Camera(), nullptr);
+        OpenAgain(state, screen);
         state.PauseTiming();
         screen.FramesUntilReady();
         state.ResumeTiming();

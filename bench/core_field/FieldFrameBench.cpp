@@ -6,15 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench/core_field/BlobPattern.h"
 #include "core/demo/FieldDemo.h"
 #include "core/input/ZoomAndMoveComponent.h"
-#include "core/patterns/FileUtil.h"
 #include "platform/engine/app/AppShell.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
@@ -24,38 +22,17 @@ namespace {
 
 using PixelArtCore::Demo::FieldDemo;
 
-constexpr int kSide = 300;
-constexpr int kColors = 30;
-
-// A 300 x 300 pattern of soft colour blobs, a quarter of it already stitched.
+// The blob pattern with its quantized preview.
 std::string WritePattern() {
-    const auto folder = std::filesystem::temp_directory_path() / "quiltora-field-bench" / "Patterns" / "300";
-    std::filesystem::create_directories(folder);
-    std::vector<Engine::Color32> palette;
-    for (int i = 0; i < kColors; ++i)
-        palette.push_back({static_cast<std::uint8_t>(40 + i * 7), static_cast<std::uint8_t>(200 - i * 5),
-                           static_cast<std::uint8_t>(90 + (i * 37) % 150), 255});
-    std::vector<std::int32_t> pixels(kSide * kSide);
-    std::mt19937 random(7);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const int blob = ((x / 23) * 7 + (y / 19) * 3 + static_cast<int>(random() % 2)) % kColors;
-            pixels[static_cast<std::size_t>(x + y * kSide)] = (x + y) % 97 == 0 ? -1 : blob;
-        }
-    PixelArtCore::PatternData data(pixels, palette, kSide, kSide);
-    PixelArtCore::ProgressData progress(kSide, kSide);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) progress.Pixels[i] = pixels[i];
-    const std::string dir = folder.string();
-    PixelArtCore::FileUtil::WriteFile(PixelArtCore::PatternMeta(300, kSide, kSide), dir, "Meta");
-    PixelArtCore::FileUtil::WriteFile(data, dir, "Data");
-    PixelArtCore::FileUtil::WriteFile(progress, dir, "Progress");
+    const BenchSupport::BlobPattern pattern("quiltora-field-bench");
+    constexpr int kSide = BenchSupport::BlobPattern::kSide;
     Engine::Image preview(kSide, kSide);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        if (pixels[i] >= 0) preview.pixels[i] = palette[static_cast<std::size_t>(pixels[i])];
+    for (std::size_t i = 0; i < pattern.Pixels.size(); ++i)
+        if (pattern.Pixels[i] >= 0) preview.pixels[i] = pattern.Palette[static_cast<std::size_t>(pattern.Pixels[i])];
     if (auto png = Engine::ImageCodec::EncodePng(preview))
-        std::ofstream(folder / "PreviewQ.png", std::ios::binary)
+        std::ofstream(pattern.Folder / "PreviewQ.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    return dir;
+    return pattern.Write();
 }
 
 struct Field {
