@@ -10,11 +10,10 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/scene/GameObject.h"
-#include "platform/engine/scene/SceneGraph.h"
 #include "platform/engine/ui/RawImage.h"
-#include "platform/sdl/GlWindow.h"
 #include "platform/tasks/RoutineRunner.h"
 #include "platform/tasks/TaskPool.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace {
 
@@ -25,29 +24,15 @@ using PixelArtCore::Components::ProgressTextureComponent;
 
 constexpr int kCell = 40;
 
-bool Graphics(std::string* error) {
-    static std::string failure;
-    static auto* window = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.width = 64;
-        options.height = 64;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    *error = failure;
-    return window != nullptr;
-}
-
 float Luminance(Engine::Color32 c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-class FieldRenderTest : public ::testing::Test {
+class FieldRenderTest : public EngineTest::GraphicsTest {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(Graphics(&error)) << "no GL ES 3 context on the offscreen driver: " << error;
-        Engine::SceneGraph::Reset();
+        GraphicsTest::SetUp();
+        if (HasFatalFailure()) return;
         _clock = Engine::Time::UseManualClock();
         // 3 x 2 cells: bottom row 0 1 -1, top row 1 0 0.
         _pattern =
@@ -57,7 +42,7 @@ protected:
         _root->GetRectTransform()->SetSizeDelta({3 * kCell, 2 * kCell});
     }
     void TearDown() override {
-        Engine::SceneGraph::Reset();
+        GraphicsTest::TearDown();
         Engine::Time::UseClock(nullptr);
     }
     Engine::UI::RawImage* Layer(const char* name) {
