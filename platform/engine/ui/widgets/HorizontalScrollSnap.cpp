@@ -11,7 +11,7 @@
 namespace Engine::UI {
 
 HorizontalScrollSnap::HorizontalScrollSnap(const HorizontalScrollSnap& other)
-    : Behaviour(other), _content(other._content), _currentPage(other._currentPage) {}
+    : DragScroller(other), _content(other._content), _currentPage(other._currentPage) {}
 
 void HorizontalScrollSnap::SetContent(RectTransform* content) {
     _content = content;
@@ -66,7 +66,7 @@ void HorizontalScrollSnap::Initialize() {
     _laidOutWidth = width;
     _laidOutCount = count;
     int clamped = std::clamp(_currentPage, 0, std::max(count - 1, 0));
-    _dragging = false;
+    StopDrag();
     _animating = false;
     content->SetAnchoredPosition({PageX(clamped), 0});
     SetCurrent(clamped);
@@ -125,9 +125,8 @@ void HorizontalScrollSnap::OnBeginDrag(PointerEventData& eventData) {
     if (!IsActiveAndEnabled() || PageCount() == 0) return;
     Vector2 local;
     if (!WidgetMath::ScreenToLocal(GetRectTransform(), eventData.position, eventData.PressEventCamera(), local)) return;
-    _dragging = true;
+    StartDrag(eventData.pointerId);
     _animating = false;
-    _dragPointer = eventData.pointerId;
     _pointerStart = local.x;
     _contentStart = ContentX();
     _samples.clear();
@@ -149,7 +148,7 @@ float HorizontalScrollSnap::ReleaseVelocity() const {
 }
 
 void HorizontalScrollSnap::OnDrag(PointerEventData& eventData) {
-    if (!_dragging || eventData.pointerId != _dragPointer) return;
+    if (!IsDraggedBy(eventData)) return;
     Vector2 local;
     if (!WidgetMath::ScreenToLocal(GetRectTransform(), eventData.position, eventData.PressEventCamera(), local)) return;
     float x = _contentStart + (local.x - _pointerStart);
@@ -161,8 +160,8 @@ void HorizontalScrollSnap::OnDrag(PointerEventData& eventData) {
 }
 
 void HorizontalScrollSnap::OnEndDrag(PointerEventData& eventData) {
-    if (!_dragging || eventData.pointerId != _dragPointer) return;
-    _dragging = false;
+    if (!IsDraggedBy(eventData)) return;
+    StopDrag();
     Sample();
     float velocity = ReleaseVelocity();
     float width = PageWidth();
@@ -206,7 +205,7 @@ void HorizontalScrollSnap::Step(float dt) {
     // The viewport was resized or pages were added behind our back: lay out again.
     if (width != _laidOutWidth || PageCount() != _laidOutCount) Initialize();
     float x = ContentX();
-    if (_dragging) {
+    if (IsDragging()) {
         Sample();
         return;
     }
@@ -221,12 +220,8 @@ void HorizontalScrollSnap::Step(float dt) {
     SetContentX(next);
 }
 
-void HorizontalScrollSnap::LateUpdate() {
-    Step(Time::unscaledDeltaTime());
-}
-
 void HorizontalScrollSnap::OnDisable() {
-    _dragging = false;
+    DragScroller::OnDisable();
     if (_animating) {
         _animating = false;
         SetContentX(PageX(_currentPage));

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "platform/engine/core/Event.h"
-#include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/Math.h"
-#include "platform/engine/ui/events/EventInterfaces.h"
+#include "platform/engine/ui/widgets/DragScroller.h"
 
 namespace Engine {
 class RectTransform;
@@ -19,12 +18,7 @@ namespace Engine::UI {
 // object this sits on; clip it with a RectMask). A drag moves the pages with
 // the finger; on release a fling or a pull past a third of a page goes to the
 // next page, anything less springs back. Sideways wheel steps turn pages too.
-class HorizontalScrollSnap : public Behaviour,
-                             public IInitializePotentialDragHandler,
-                             public IBeginDragHandler,
-                             public IDragHandler,
-                             public IEndDragHandler,
-                             public IScrollHandler {
+class HorizontalScrollSnap : public DragScroller {
 public:
     static constexpr float kPageChangeFraction = 0.3f;  // of a page, pulled to change page
     static constexpr float kFlingSpeed = 600.0f;        // content units per second that change page
@@ -56,7 +50,6 @@ public:
     void NextScreen() { GoToScreen(_currentPage + 1); }
     void PreviousScreen() { GoToScreen(_currentPage - 1); }
     bool IsSettling() const { return _animating; }
-    bool IsDragging() const { return _dragging; }
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;
@@ -64,12 +57,10 @@ public:
     void OnEndDrag(PointerEventData& eventData) override;
     void OnScroll(PointerEventData& eventData) override;
 
-    // One frame of settling (LateUpdate calls it).
-    void Step(float deltaTime);
+    void Step(float deltaTime) override;
 
 protected:
     void OnDisable() override;
-    void LateUpdate() override;
     void OnCloned(const CloneMap& map) override { _content = map.Remap(_content); }
 
 private:
@@ -90,8 +81,6 @@ private:
     float _contentStart = 0;
     float _wheel = 0;
     double _lastWheelTurn = -1;
-    int _dragPointer = 0;
-    bool _dragging = false;
     bool _animating = false;
 };
 

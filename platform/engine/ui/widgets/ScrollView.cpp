@@ -26,7 +26,7 @@ Rect BoundsOf(const std::array<Vector3, 4>& corners) {
 }  // namespace
 
 ScrollView::ScrollView(const ScrollView& other)
-    : Behaviour(other),
+    : DragScroller(other),
       _content(other._content),
       _viewport(other._viewport),
       _horizontal(other._horizontal),
@@ -167,12 +167,11 @@ void ScrollView::OnBeginDrag(PointerEventData& eventData) {
     if (!content) return;
     _pointerStart = local;
     _contentStart = content->AnchoredPosition();
-    _dragging = true;
-    _dragPointer = eventData.pointerId;
+    StartDrag(eventData.pointerId);
 }
 
 void ScrollView::OnDrag(PointerEventData& eventData) {
-    if (!_dragging || eventData.pointerId != _dragPointer || !IsActiveAndEnabled()) return;
+    if (!IsDraggedBy(eventData) || !IsActiveAndEnabled()) return;
     RectTransform* content = _content.Get();
     Vector2 local;
     if (!content || !WidgetMath::ScreenToLocal(Viewport(), eventData.position, eventData.PressEventCamera(), local))
@@ -189,7 +188,7 @@ void ScrollView::OnDrag(PointerEventData& eventData) {
 }
 
 void ScrollView::OnEndDrag(PointerEventData& eventData) {
-    if (eventData.pointerId == _dragPointer) _dragging = false;
+    if (IsDraggedBy(eventData)) StopDrag();
 }
 
 void ScrollView::OnScroll(PointerEventData& eventData) {
@@ -215,7 +214,7 @@ void ScrollView::Step(float dt) {
     RectTransform* content = _content.Get();
     if (!content || dt <= 0) return;
     Vector2 offset = CalculateOffset({});
-    if (!_dragging && (offset.SqrMagnitude() > 0 || _velocity.SqrMagnitude() > 0)) {
+    if (!IsDragging() && (offset.SqrMagnitude() > 0 || _velocity.SqrMagnitude() > 0)) {
         Vector2 position = content->AnchoredPosition();
         for (int axis = 0; axis < 2; ++axis) {
             if (_movementType == MovementType::Elastic && offset[axis] != 0) {
@@ -239,7 +238,7 @@ void ScrollView::Step(float dt) {
         if (!_vertical) _velocity.y = 0;
         SetContentPosition(position);
     }
-    if (_dragging && _inertia) {
+    if (IsDragging() && _inertia) {
         Vector2 now = content->AnchoredPosition();
         Vector2 newVelocity = (now - _previousPosition) / dt;
         _velocity = Vector2::Lerp(_velocity, newVelocity, dt * 10);
@@ -257,16 +256,12 @@ void ScrollView::NotifyIfMoved() {
     EventOnValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollView::LateUpdate() {
-    Step(Time::unscaledDeltaTime());
-}
-
 void ScrollView::OnEnable() {
     _hasPrevious = false;
 }
 
 void ScrollView::OnDisable() {
-    _dragging = false;
+    DragScroller::OnDisable();
     _velocity = {};
 }
 

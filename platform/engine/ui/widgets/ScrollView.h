@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/engine/core/Event.h"
-#include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/Math.h"
-#include "platform/engine/ui/events/EventInterfaces.h"
+#include "platform/engine/ui/widgets/DragScroller.h"
 
 namespace Engine {
 class RectTransform;
@@ -17,12 +16,7 @@ class ScrollDragHandoff;
 // the viewport): drag, mouse wheel, inertia after a fling, and elastic or
 // clamped edges. Positions are the content's anchored position; the
 // normalised position is 0 at the left / bottom and 1 at the right / top.
-class ScrollView : public Behaviour,
-                   public IInitializePotentialDragHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler,
-                   public IScrollHandler {
+class ScrollView : public DragScroller {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -57,7 +51,6 @@ public:
     Vector2 Velocity() const { return _velocity; }
     void SetVelocity(Vector2 velocity) { _velocity = velocity; }
     void StopMovement() { _velocity = {}; }
-    bool IsDragging() const { return _dragging; }
 
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 position);
@@ -77,12 +70,11 @@ public:
     void OnScroll(PointerEventData& eventData) override;
 
     // Runs one frame of elastic return and inertia (LateUpdate calls it).
-    void Step(float deltaTime);
+    void Step(float deltaTime) override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override;
     void OnCloned(const CloneMap& map) override;
 
 private:
@@ -106,9 +98,7 @@ private:
     Vector2 _pointerStart;
     Vector2 _contentStart;
     Vector2 _previousPosition;
-    bool _dragging = false;
     bool _hasPrevious = false;
-    int _dragPointer = 0;
 };
 
 }  // namespace Engine::UI
