@@ -23,9 +23,21 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
+namespace {
+// A relative folder is taken from the working folder once, when it is given, so
+// that paths built on it later never depend on where they are resolved.
+std::string Absolute(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+}  // namespace
+
 void DataFolder::Set(const std::string& path) {
+    std::string absolute = Absolute(path);
     std::lock_guard lock(gSync);
-    gOverride = path;
+    gOverride = absolute;
 }
 
 std::string DataFolder::Resolve() {
@@ -33,7 +45,7 @@ std::string DataFolder::Resolve() {
         std::lock_guard lock(gSync);
         if (!gOverride.empty()) return gOverride;
     }
-    if (auto dir = Environment(kEnvironmentVariable); !dir.empty()) return dir;
+    if (auto dir = Environment(kEnvironmentVariable); !dir.empty()) return Absolute(dir);
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (auto xdg = Environment("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return xdg + "/quiltora";
     if (auto home = Environment("HOME"); !home.empty()) return home + "/.local/share/quiltora";

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <stdlib.h>
 
 #include <memory>
@@ -117,6 +119,22 @@ TEST(DataFolderTest, ResolvesByOverrideThenEnvironment) {
     EXPECT_EQ(DataFolder::FromArguments({"--offscreen", "--data-dir", "/d"}), "/d");
     EXPECT_EQ(DataFolder::FromArguments({"--data-dir=/e"}), "/e");
     EXPECT_EQ(DataFolder::FromArguments({"--data-dir"}), std::nullopt);
+}
+
+TEST(DataFolderTest, ARelativeFolderIsTakenFromTheWorkingFolderWhenGiven) {
+    const auto here = std::filesystem::current_path();
+    DataFolder::Set("relative/data");
+    EXPECT_EQ(DataFolder::Resolve(), (here / "relative/data").string());
+    DataFolder::Set("");
+
+    std::optional<std::string> saved;
+    if (const char* v = getenv("QUILTORA_DATA_DIR")) saved = v;
+    setenv("QUILTORA_DATA_DIR", "env/./data", 1);
+    EXPECT_EQ(DataFolder::Resolve(), (here / "env/data").string());
+    if (saved)
+        setenv("QUILTORA_DATA_DIR", saved->c_str(), 1);
+    else
+        unsetenv("QUILTORA_DATA_DIR");
 }
 
 TEST(DataHolderManagerTest, KeepsOneRecordPerClassAndTellsListeners) {
