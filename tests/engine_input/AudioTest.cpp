@@ -35,11 +35,11 @@ std::vector<std::uint8_t> FakeOgg(int channels, std::uint32_t rate, std::uint64_
     std::vector<std::uint8_t> id = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, static_cast<std::uint8_t>(channels)};
     for (int i = 0; i < 4; ++i) id.push_back(static_cast<std::uint8_t>(rate >> (8 * i)));
     id.resize(30, 0);
-    b.insert(b.end(), id.begin(), id.end());
+    for (auto byte : id) b.push_back(byte);
     std::vector<std::uint8_t> last = {'O', 'g', 'g', 'S', 0, 4};
     for (int i = 0; i < 8; ++i) last.push_back(static_cast<std::uint8_t>(granule >> (8 * i)));
     last.resize(28, 0);
-    b.insert(b.end(), last.begin(), last.end());
+    for (auto byte : last) b.push_back(byte);
     return b;
 }
 

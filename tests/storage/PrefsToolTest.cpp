@@ -48,8 +48,12 @@ protected:
 
     Result Run(const std::vector<std::string>& args) const {
         std::string command = Quote(ToolPath());
-        for (const auto& a : args) command += " " + Quote(a);
-        std::string out = _dir.Path() + "/.out", err = _dir.Path() + "/.err";
+        for (const auto& a : args) {
+            command += ' ';
+            command += Quote(a);
+        }
+        const std::string out = (fs::path(_dir.Path()) / ".out").string();
+        const std::string err = (fs::path(_dir.Path()) / ".err").string();
         int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
     }
