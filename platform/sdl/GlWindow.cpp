@@ -17,12 +17,6 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     // GL ES through EGL, also under X11.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());
-    // The GL driver (and with it SDL's video) stays loaded until the process
-    // ends: unloading Mesa drops allocations it never frees, which leak
-    // checkers then report.
-    static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)driverPinned;
-
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -33,6 +27,12 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The GL driver (and with it SDL's video) stays loaded until the process
+    // ends: unloading Mesa drops allocations it never frees, which leak
+    // checkers then report. It is loaded after the attributes, so that under
+    // X11 it is the GL ES (EGL) library and not desktop GL.
+    static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverPinned;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
