@@ -11,15 +11,18 @@ mkdir -p "$out/obj" "$out/corpus" "$out/seeds"
 flags=(-std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 sources=(storage/binaryjson/*.cpp tests/storage/fuzz/BinaryJsonFuzz.cpp)
 pids=()
+objects=()
 for src in "${sources[@]}"; do
   obj="$out/obj/$(basename "${src%.cpp}").o"
+  objects+=("$obj")
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find storage/binaryjson storage/records tests/storage -name '*.h' -newer "$obj" -print -quit)" ]; then
     clang++ "${flags[@]}" -c "$src" -o "$obj" &
     pids+=($!)
   fi
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-clang++ "${flags[@]}" "$out"/obj/*.o -o "$out/binaryjson_fuzz"
+# Only this run's objects: a source that was renamed or removed leaves a stale one behind.
+clang++ "${flags[@]}" "${objects[@]}" -o "$out/binaryjson_fuzz"
 
 # Seeds: the encodings of a few real values.
 seed() { printf "$2" >"$out/seeds/$1"; }

@@ -5,7 +5,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/scene/GameObject.h"
-#include "platform/engine/ui/AspectRatioFitter.h"
+#include "platform/engine/ui/RatioFitter.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
@@ -221,12 +221,12 @@ TEST_F(RectLayoutTest, FittersSizeToContentAndKeepAspectRatios) {
     box->GetRectTransform()->SetSizeDelta({300, 200});
     // A picture of 2:1 inside the 300 x 200 box: fit gives 300 x 150, envelope 400 x 200.
     GameObject* picture = GameObject::CreateUI("Picture", box->GetTransform());
-    auto* aspect = picture->AddComponent<UI::AspectRatioFitter>();
+    auto* aspect = picture->AddComponent<UI::RatioFitter>();
     aspect->SetAspectRatio(2);
-    aspect->SetAspectMode(UI::AspectRatioFitter::AspectMode::FitInParent);
+    aspect->SetAspectMode(UI::RatioFitter::AspectMode::FitInParent);
     UI::Canvas::ForceUpdateCanvases();
     EXPECT_EQ(picture->GetRectTransform()->Size(), Vector2(300, 150));
-    aspect->SetAspectMode(UI::AspectRatioFitter::AspectMode::EnvelopeParent);
+    aspect->SetAspectMode(UI::RatioFitter::AspectMode::EnvelopeParent);
     UI::Canvas::ForceUpdateCanvases();
     EXPECT_EQ(picture->GetRectTransform()->Size(), Vector2(400, 200));
 

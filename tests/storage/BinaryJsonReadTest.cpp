@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "storage/binaryjson/BinaryJSON.h"
-#include "storage/binaryjson/BinaryJSONInspector.h"
+#include "storage/binaryjson/BinaryJSONViewer.h"
 #include "storage/binaryjson/BinaryJsonError.h"
 #include "storage/records/AuthType.h"
 #include "storage/records/Categories.h"
@@ -19,7 +19,7 @@ namespace {
 
 using MetaEngine::StorageData::BinaryJSON;
 using MetaEngine::StorageData::BinaryJsonError;
-using MetaEngine::StorageData::BinaryJSONInspector;
+using MetaEngine::StorageData::BinaryJSONViewer;
 using StorageTest::Hex;
 
 template <class T>
@@ -199,19 +199,19 @@ TEST(BinaryJsonReadTest, EveryTruncationOfARecordFails) {
             std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
             SCOPED_TRACE(size);
             EXPECT_THROW(BinaryJSON::Read<std::shared_ptr<Game::Categories>>(prefix), BinaryJsonError);
-            EXPECT_THROW(BinaryJSONInspector::ToJson(prefix), BinaryJsonError);
+            EXPECT_THROW(BinaryJSONViewer::ToJson(prefix), BinaryJsonError);
         }
     }
 }
 
-TEST(BinaryJsonInspectorTest, ShowsAnyValueWithoutItsType) {
-    auto json = BinaryJSONInspector::ToJson(BinaryJSON::Write(SampleCategories()));
+TEST(BinaryJsonViewerTest, ShowsAnyValueWithoutItsType) {
+    auto json = BinaryJSONViewer::ToJson(BinaryJSON::Write(SampleCategories()));
     EXPECT_EQ(json.dump(), R"({"CategoryData":[{"Id":1,"OrderId":1,"Name":"In Progress","Items":[10,300,-5]},)"
                            R"({"Id":2,"OrderId":2,"Name":"Complete","Items":[20,300,-5]}]})");
-    EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("12 01000000 06 05000000 13 02 02")).dump(), R"({"5":2})");
-    EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("0B 7D000000 00000000 00000000 00000100")).dump(), "12.5");
-    EXPECT_EQ(BinaryJSONInspector::ToJson(Hex("0A CD CC CC 3D")).dump(), "0.1");
-    EXPECT_THROW(BinaryJSONInspector::ToJson(Hex("12 01000000 10")), BinaryJsonError);
+    EXPECT_EQ(BinaryJSONViewer::ToJson(Hex("12 01000000 06 05000000 13 02 02")).dump(), R"({"5":2})");
+    EXPECT_EQ(BinaryJSONViewer::ToJson(Hex("0B 7D000000 00000000 00000000 00000100")).dump(), "12.5");
+    EXPECT_EQ(BinaryJSONViewer::ToJson(Hex("0A CD CC CC 3D")).dump(), "0.1");
+    EXPECT_THROW(BinaryJSONViewer::ToJson(Hex("12 01000000 10")), BinaryJsonError);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "storage/binaryjson/BinaryJSON.h"
-#include "storage/binaryjson/BinaryJSONInspector.h"
+#include "storage/binaryjson/BinaryJSONViewer.h"
 #include "storage/binaryjson/BinaryJsonError.h"
 #include "storage/binaryjson/JsonConversion.h"
 #include "storage/records/AuthType.h"
@@ -24,7 +24,7 @@ namespace {
 
 using MetaEngine::StorageData::BinaryJSON;
 using MetaEngine::StorageData::BinaryJsonError;
-using MetaEngine::StorageData::BinaryJSONInspector;
+using MetaEngine::StorageData::BinaryJSONViewer;
 using MetaEngine::StorageData::JsonConversion;
 
 template <class T>
@@ -51,7 +51,7 @@ void Decode(std::span<const std::uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
     try {
-        BinaryJSONInspector::ToJson(bytes).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        BinaryJSONViewer::ToJson(bytes).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     } catch (const BinaryJsonError&) {
     }
     Decode<std::int32_t>(bytes);

@@ -12,7 +12,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/binaryjson/BinaryJSON.h"
-#include "storage/binaryjson/BinaryJSONInspector.h"
+#include "storage/binaryjson/BinaryJSONViewer.h"
 #include "storage/binaryjson/BinaryJsonError.h"
 #include "storage/binaryjson/JsonConversion.h"
 #include "storage/prefs/PlayerPrefsFile.h"
@@ -27,7 +27,7 @@ namespace {
 using MetaEngine::StorageData::AtomicFile;
 using MetaEngine::StorageData::BinaryJSON;
 using MetaEngine::StorageData::BinaryJsonError;
-using MetaEngine::StorageData::BinaryJSONInspector;
+using MetaEngine::StorageData::BinaryJSONViewer;
 using MetaEngine::StorageData::JsonConversion;
 using MetaEngine::StorageData::JsonConversionError;
 using MetaEngine::StorageData::PlayerPrefsFile;
@@ -197,7 +197,7 @@ int DumpFolder(const std::vector<std::string>& args) {
         }
         try {
             Json value = entry != KeyTable().end() ? DecodeAs(*FindType(entry->type), *bytes)
-                                                   : BinaryJSONInspector::ToJson(*bytes);
+                                                   : BinaryJSONViewer::ToJson(*bytes);
             if (entry != KeyTable().end() && entry->secret && !value.is_null())
                 value = "<hidden, " + std::to_string(bytes->size()) + " bytes>";
             std::cout << Dump(value) << "\n";

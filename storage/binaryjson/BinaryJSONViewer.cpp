@@ -1,4 +1,4 @@
-#include "storage/binaryjson/BinaryJSONInspector.h"
+#include "storage/binaryjson/BinaryJSONViewer.h"
 
 #include "storage/binaryjson/BinaryValue.h"
 #include "storage/binaryjson/ByteBuffer.h"
@@ -76,7 +76,7 @@ Json ReadValue(ByteReader& buffer) {
 
 }  // namespace
 
-Json BinaryJSONInspector::ToJson(std::span<const std::uint8_t> bytes) {
+Json BinaryJSONViewer::ToJson(std::span<const std::uint8_t> bytes) {
     ByteReader buffer(bytes);
     return ReadValue(buffer);
 }

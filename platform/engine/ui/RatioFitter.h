@@ -10,11 +10,11 @@ namespace Engine::UI {
 //   WidthControlsHeight / HeightControlsWidth: one side follows the other;
 //   FitInParent: the largest such rectangle inside the parent, centred;
 //   EnvelopeParent: the smallest such rectangle covering the parent, centred.
-class AspectRatioFitter : public Behaviour, public ILayoutSelfController {
+class RatioFitter : public Behaviour, public ILayoutSelfController {
 public:
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 
-    AspectRatioFitter() { SetReceivesFrameCalls(false); }
+    RatioFitter() { SetReceivesFrameCalls(false); }
 
     AspectMode GetAspectMode() const { return _mode; }
     void SetAspectMode(AspectMode mode) {

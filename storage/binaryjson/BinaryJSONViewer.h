@@ -10,7 +10,7 @@ namespace MetaEngine::StorageData {
 // their stored field names, dictionaries keyed by the key's text,
 // enumerations as their numbers. For support and checks; the game itself
 // always decodes into a known type. Throws BinaryJsonError on malformed input.
-class BinaryJSONInspector {
+class BinaryJSONViewer {
 public:
     static nlohmann::ordered_json ToJson(std::span<const std::uint8_t> bytes);
 };

@@ -1,10 +1,10 @@
-#include "platform/engine/ui/AspectRatioFitter.h"
+#include "platform/engine/ui/RatioFitter.h"
 
 #include "platform/engine/scene/GameObject.h"
 
 namespace Engine::UI {
 
-void AspectRatioFitter::SetLayoutHorizontal() {
+void RatioFitter::SetLayoutHorizontal() {
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
     if (_mode == AspectMode::HeightControlsWidth) {
@@ -23,7 +23,7 @@ void AspectRatioFitter::SetLayoutHorizontal() {
     }
 }
 
-void AspectRatioFitter::SetLayoutVertical() {
+void RatioFitter::SetLayoutVertical() {
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
     if (_mode == AspectMode::WidthControlsHeight) {
