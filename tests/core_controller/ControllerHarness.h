@@ -1,12 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/controller/PixelArtController.h"
 #include "core/input/ZoomAndMoveComponent.h"
 #include "platform/engine/core/Time.h"
+#include "platform/tasks/TaskPool.h"
 #include "tests/support/LogCapture.h"
 
 namespace Engine::UI {
@@ -24,6 +28,36 @@ PixelArtCore::PatternData MakePattern(const std::vector<std::string>& rows);
 PixelArtCore::ProgressData MakeProgress(const std::vector<std::string>& rows);
 // The progress record written back in that notation.
 std::vector<std::string> ProgressRows(const PixelArtCore::ProgressData& progress);
+
+// Holds every worker of the shared pool busy until Release (or destruction), so
+// that a job queued meanwhile, such as the counting job, cannot finish yet.
+class WorkerHold {
+public:
+    WorkerHold() {
+        auto& pool = Engine::TaskPool::Shared();
+        std::shared_future<void> gate = _release.get_future().share();
+        for (std::size_t i = 0; i < pool.WorkerCount(); ++i) {
+            pool.Run([gate, this] {
+                ++_held;
+                gate.wait();
+            });
+        }
+        while (_held.load() < pool.WorkerCount()) std::this_thread::yield();
+    }
+    ~WorkerHold() { Release(); }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+    void Release() {
+        if (_released) return;
+        _released = true;
+        _release.set_value();
+    }
+
+private:
+    std::promise<void> _release;
+    std::atomic<std::size_t> _held{0};
+    bool _released = false;
+};
 
 // A controller on a small headless field: the input component over a 400 x 400
 // viewport (screen centre = viewport centre), the palette views, the texts, and

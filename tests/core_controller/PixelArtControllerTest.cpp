@@ -76,6 +76,9 @@ TEST(PixelArtControllerOpening, CountingBuildsColourStatesAndTheMistakesInCellOr
 
 TEST(PixelArtControllerOpening, PaintInputIsIgnoredUntilTheCountingHasFinished) {
     Harness h({"00"});
+    // The counting job must not finish (and be taken over at once) before the checks below.
+    ControllerTesting::WorkerHold workers;
+
     h.Controller().SetData(nullptr, h.Meta, h.Pattern, h.Progress, nullptr, nullptr);
     // The job's result is taken over by the routine on a later frame, so nothing is counted yet.
     EXPECT_FALSE(h.Controller().TaskCompleted());
@@ -84,6 +87,7 @@ TEST(PixelArtControllerOpening, PaintInputIsIgnoredUntilTheCountingHasFinished) 
     h.Controller().OnFinishBoosterClick();
     EXPECT_EQ(ProgressRows(*h.Progress), Rows{".."});
 
+    workers.Release();
     h.Settle();
     h.Step();
     ASSERT_TRUE(h.Controller().TaskCompleted());
@@ -353,8 +357,10 @@ TEST(PixelArtControllerInput, TheHooksAreTheInputsOnlyWhileTheControllerIsEnable
 
 TEST(PixelArtControllerInput, ADisableDuringCountingCountsAgainWhenEnabled) {
     Harness h({"00"}, {"0."});
+    ControllerTesting::WorkerHold workers;
     h.Controller().SetData(nullptr, h.Meta, h.Pattern, h.Progress, nullptr, nullptr);
     h.Controller().SetEnabled(false);
+    workers.Release();
     h.Settle();
     h.Step(2);
     EXPECT_FALSE(h.Controller().TaskCompleted());
