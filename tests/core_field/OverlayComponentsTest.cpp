@@ -12,6 +12,7 @@
 #include "platform/engine/scene/SceneGraph.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/tasks/RoutineRunner.h"
+#include "platform/tasks/TaskPool.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -84,7 +85,12 @@ TEST_F(OverlayComponentsTest, TheNumberOverlayHandsItsImageAndCellSizeToTheMater
     auto* numbers = graphic->GetGameObject()->AddComponent<NumericalTextureComponent>();
     numbers->SetTargetGraphic(graphic);
     numbers->GetUpdate(_pattern);
-    for (int i = 0; i < 200 && !graphic->GetMaterial()->GetTexture("_Pattern"); ++i) Frame();
+    // The build runs on the workers: wait for them before each frame, so that the
+    // count of frames, not the machine's load, bounds the wait.
+    for (int i = 0; i < 200 && !graphic->GetMaterial()->GetTexture("_Pattern"); ++i) {
+        Engine::TaskPool::Shared().WaitIdle();
+        Frame();
+    }
 
     const auto& material = *graphic->GetMaterial();
     auto texture = std::dynamic_pointer_cast<Engine::Texture2D>(material.GetTexture("_Pattern"));
