@@ -79,6 +79,7 @@ public:
             _activeWindow = screen;
         }
         screen->Show();
+        KeepPopupsOnTop();
     }
 
     void HideScreen(Screen* screen) override {
@@ -149,6 +150,12 @@ protected:
     }
 
 private:
+    // A full window moves to the top of its siblings when shown; the popups stay above it.
+    void KeepPopupsOnTop() {
+        WindowParaLayer* para = ParaLayer();
+        if (para && para->GetTransform()->Parent() == this->GetTransform()) para->GetTransform()->SetAsLastSibling();
+    }
+
     void ShowPreviousInHistory() {
         Screen* previous = _windowHistory.back();
         _windowHistory.pop_back();
