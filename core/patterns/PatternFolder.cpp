@@ -1,14 +1,8 @@
 #include "core/patterns/PatternFolder.h"
 
-#include "core/patterns/FileUtil.h"
-#include "core/patterns/PatternCheck.h"
-#include "core/patterns/PatternData.h"
-#include "core/patterns/PatternMeta.h"
-#include "core/patterns/ProgressData.h"
-
 #include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
+#include <stdio.h>  // renameat2
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +14,11 @@
 #include <set>
 #include <system_error>
 
+#include "core/patterns/FileUtil.h"
+#include "core/patterns/PatternCheck.h"
+#include "core/patterns/PatternData.h"
+#include "core/patterns/PatternMeta.h"
+#include "core/patterns/ProgressData.h"
 #include "platform/engine/core/Log.h"
 #include "platform/tasks/MainThreadDispatcher.h"
 #include "platform/tasks/TaskPool.h"
