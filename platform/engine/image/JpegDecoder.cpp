@@ -15,7 +15,7 @@ namespace {
 
 // Holds everything a decode touches, so that nothing with a destructor lives
 // in the frame that libjpeg's error exit jumps back to.
-struct Session {
+struct DecodeState {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     std::jmp_buf jump{};
@@ -24,44 +24,44 @@ struct Session {
 };
 
 void OnError(j_common_ptr common) {
-    auto* session = reinterpret_cast<Session*>(common->client_data);
-    (*common->err->format_message)(common, session->message);
-    std::longjmp(session->jump, 1);
+    auto* state = reinterpret_cast<DecodeState*>(common->client_data);
+    (*common->err->format_message)(common, state->message);
+    std::longjmp(state->jump, 1);
 }
 
 // Warnings are how libjpeg reports data that ends early or is broken; it
 // then fills the rest with grey. Such a picture is refused, not shown.
 void OnMessage(j_common_ptr common, int level) {
     if (level >= 0) return;
-    auto* session = reinterpret_cast<Session*>(common->client_data);
+    auto* state = reinterpret_cast<DecodeState*>(common->client_data);
     switch (common->err->msg_code) {
         case JWRN_JPEG_EOF:
         case JWRN_HIT_MARKER:
         case JWRN_MUST_RESYNC:
         case JWRN_NOT_SEQUENTIAL:
         case JWRN_BOGUS_PROGRESSION:
-            session->damaged = true;
-            (*common->err->format_message)(common, session->message);
-            std::longjmp(session->jump, 1);
+            state->damaged = true;
+            (*common->err->format_message)(common, state->message);
+            std::longjmp(state->jump, 1);
         default:
             break;  // extraneous bytes and the like: the picture itself is whole
     }
 }
 
-void Begin(Session& session) {
-    session.info.err = jpeg_std_error(&session.errors);
-    session.errors.error_exit = &OnError;
-    session.errors.emit_message = &OnMessage;
-    session.info.client_data = &session;
+void Begin(DecodeState& state) {
+    state.info.err = jpeg_std_error(&state.errors);
+    state.errors.error_exit = &OnError;
+    state.errors.emit_message = &OnMessage;
+    state.info.client_data = &state;
 }
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-std::string Reason(const Session& session) {
-    if (session.damaged) return "the picture ends early or is damaged (" + std::string(session.message) + ")";
-    return "cannot decode the picture: " + std::string(session.message);
+std::string Reason(const DecodeState& state) {
+    if (state.damaged) return "the picture ends early or is damaged (" + std::string(state.message) + ")";
+    return "cannot decode the picture: " + std::string(state.message);
 }
 
 std::uint8_t Scale(unsigned a, unsigned b) {
@@ -71,9 +71,9 @@ std::uint8_t Scale(unsigned a, unsigned b) {
 }  // namespace
 
 bool JpegDecoder::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& height, std::string* error) {
-    auto session = std::make_unique<Session>();
-    Begin(*session);
-    Session* s = session.get();
+    auto state = std::make_unique<DecodeState>();
+    Begin(*state);
+    DecodeState* s = state.get();
     if (setjmp(s->jump)) {
         jpeg_destroy_decompress(&s->info);
         SetError(error, Reason(*s));
@@ -90,11 +90,11 @@ bool JpegDecoder::ReadSize(std::span<const std::uint8_t> bytes, int& width, int&
 
 std::optional<Image> JpegDecoder::Decode(std::span<const std::uint8_t> bytes, int denominator, std::int64_t maxPixels,
                                          std::string* error) {
-    auto session = std::make_unique<Session>();
+    auto state = std::make_unique<DecodeState>();
     auto image = std::make_unique<Image>();
     auto row = std::make_unique<std::vector<std::uint8_t>>();
-    Begin(*session);
-    Session* s = session.get();
+    Begin(*state);
+    DecodeState* s = state.get();
     Image* out = image.get();
     std::vector<std::uint8_t>* line = row.get();
     if (setjmp(s->jump)) {
