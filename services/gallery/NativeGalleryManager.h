@@ -11,6 +11,7 @@
 #include "platform/device/Gallery.h"
 #include "platform/engine/core/Disposable.h"
 #include "platform/engine/image/Image.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine {
 class Texture2D;
@@ -71,6 +72,8 @@ public:
     bool IsPickerOpen() const;
     // The picker's parent (else the content root's panels layer).
     void SetPickerParent(Engine::Transform* parent) { _pickerParent = parent; }
+    // Closes an open picker as if the player cancelled.
+    void CancelPick();
 
     // Loads a picture file the same way as a picked one (a file dropped on the window).
     void LoadImage(const std::string& path, PickCallback callback);
@@ -98,12 +101,23 @@ public:
     std::string Location() const { return _gallery ? _gallery->Location() : std::string(); }
 
 private:
+    struct PendingPick {
+        PickCallback Callback;
+        bool Done = false;
+        void Finish(const PickedPicture& picked) {
+            if (Done) return;
+            Done = true;
+            if (Callback) Callback(picked);
+        }
+    };
     void ClosePicker();
 
     std::shared_ptr<Platform::IGallery> _gallery;
     IContentRoot* _contentRoot = nullptr;
-    Engine::Transform* _pickerParent = nullptr;
+    Engine::WeakRef<Engine::Transform> _pickerParent;
     std::unique_ptr<GalleryPicker> _picker;
+    std::shared_ptr<PendingPick> _pending;
+    int _pickerGeneration = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
