@@ -1,3 +1,4 @@
+#include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
 #include "platform/engine/ui/widgets/ScrollView.h"
 #include "tests/ui_framework/FrameworkFixture.h"
@@ -203,7 +204,8 @@ TEST_F(TabNavigationTest, TheActiveBottomButtonIsHighlightedAndTheOtherRebuildsT
     EXPECT_EQ(nav->BuildCount(), 2);
     EXPECT_EQ(view->Current(), NavigationType::MyWork);
     ASSERT_EQ(nav->Tabs().size(), 2u);
-    EXPECT_EQ(nav->Tabs()[0]->GetGameObject()->Name(), "ExpandedTab");
+    EXPECT_EQ(nav->Tabs()[1]->GetGameObject()->Name(), "TabButton1");
+    EXPECT_GT(nav->Tabs()[0]->GetComponent<Engine::UI::LayoutElement>()->FlexibleWidth(), 0.0f);  // the expanded form
     EXPECT_FALSE(nav->TabScroll()->IsEnabled());  // the own works' strip does not scroll
     EXPECT_FALSE(mine->Button()->IsInteractable());
     EXPECT_TRUE(gallery->Button()->IsInteractable());

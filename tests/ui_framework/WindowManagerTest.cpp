@@ -332,6 +332,20 @@ TEST_F(WindowManagerTest, MisuseIsLoggedWithItsPrefixAndChangesNothing) {
     EXPECT_EQ(Engine::GameObject::Find("Stray")->GetTransform()->Parent(), layers.Windows->GetTransform());
 }
 
+TEST_F(WindowManagerTest, TwoOpensBeforeTheTemplateArrivesKeepOneInstance) {
+    manager->OpenWindow(WindowId::LobbyWindow);
+    manager->OpenWindow(WindowId::LobbyWindow);
+    Frame();
+    EXPECT_EQ(built[static_cast<int>(WindowId::LobbyWindow)], 2);
+    EXPECT_TRUE(log.Contains("[AUILayerController] Screen controller already registered for id: LobbyWindow"));
+    Frame();
+    int lobbies = 0;
+    for (Engine::Transform* child : layers.Windows->GetTransform()->Children())
+        if (child->GetGameObject()->Name() == "LobbyWindow") ++lobbies;
+    EXPECT_EQ(lobbies, 1);
+    EXPECT_EQ(moduleManager->CreatedCount(), 1u);  // the copy took no controller
+}
+
 TEST_F(WindowManagerTest, AMissingTemplateNeverCallsBackAndLaterOpensStillWork) {
     manager->OpenWindow(WindowId::AuthenticationWindow);
     Frame(3);

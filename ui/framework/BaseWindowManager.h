@@ -207,6 +207,13 @@ private:
             IdName(windowId), [this, alive, windowId, data = std::move(data), place](TView* view) {
                 if (auto flag = alive.lock(); !flag || !*flag) return;
                 if (!view || !WindowsLayer || !PanelsLayer) return;
+                // A second instance made while the first was on its way: logged by the layer, then let go.
+                if (IsScreenRegistered(windowId)) {
+                    if (WindowsLayer->IsScreenRegistered(windowId)) WindowsLayer->RegisterScreen(windowId, nullptr);
+                    else PanelsLayer->RegisterScreen(windowId, nullptr);
+                    view->Release();
+                    return;
+                }
                 view->SetResourceLoadManager(_resourceLoadManager);
                 if (_moduleManager) view->Subscribe(*_moduleManager, data);
                 OnScreenCreated(windowId, view, data);

@@ -120,6 +120,8 @@ void TabScrollNavigationComponent::InitTabs(const std::vector<std::string>& name
     _currentTab = std::clamp(_currentTab, 0, std::max(count - 1, 0));
     for (int i = 0; i < count; ++i) {
         const std::string label = i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : "";
+        // Drive-mode name: the tab's button field and its place.
+        _tabElementView[static_cast<std::size_t>(i)]->GetGameObject()->SetName("TabButton" + std::to_string(i));
         _tabElementView[static_cast<std::size_t>(i)]->Init(
             label,
             [this, i] {
