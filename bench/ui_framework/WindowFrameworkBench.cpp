@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +240,9 @@ private:
 void PopupCycle(benchmark::State& state, bool drawn) {
     Stage stage(drawn);
     std::int64_t frames = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         stage.manager->OpenWindow(WindowId::SettingsWindow);
         int guard = 0;
         do {
@@ -254,12 +257,13 @@ void PopupCycle(benchmark::State& state, bool drawn) {
         } while ((stage.manager->IsScreenRegistered(WindowId::SettingsWindow) ||
                   stage.manager->Windows()->ParaLayer()->IsDarkBackgroundOn()) &&
                  ++guard < 600);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (guard >= 600) state.SkipWithError("the popup never settled");
     }
     state.counters["frames_per_cycle"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Wall time of the mean frame of a cycle, in milliseconds.
+    state.counters["frame_ms"] = frames ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
 }
 
 void TabScrollFrame(benchmark::State& state, bool drawn) {
@@ -289,10 +293,11 @@ void TabScrollFrame(benchmark::State& state, bool drawn) {
     state.counters["items_made"] = static_cast<double>(grid->CreatedItemCount());
 }
 
-BENCHMARK_CAPTURE(PopupCycle, cpu, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TabScrollFrame, cpu, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PopupCycle, drawn, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TabScrollFrame, drawn, true)->Unit(benchmark::kMillisecond);
+// Wall time: the rasterizer works on threads of its own.
+BENCHMARK_CAPTURE(PopupCycle, cpu, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(TabScrollFrame, cpu, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PopupCycle, drawn, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(TabScrollFrame, drawn, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
