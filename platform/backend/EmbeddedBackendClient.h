@@ -49,7 +49,7 @@ struct EmbeddedBackendSettings {
 // Engine::MainThreadDispatcher. The client remembers the player of its last
 // successful login. Answers still pending when the client is destroyed are
 // dropped. Calls and settings: main thread.
-class EmbeddedBackendClient final : public IBackendClient {
+class EmbeddedBackendClient : public IBackendClient {
 public:
     EmbeddedBackendClient(std::shared_ptr<BackendService> service, EmbeddedBackendSettings settings = {});
     ~EmbeddedBackendClient() override;
