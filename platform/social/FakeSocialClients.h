@@ -47,12 +47,12 @@ public:
 
     // Runs the answers waiting so far, in order; returns how many ran.
     int Answer() {
-        int count = 0;
-        while (!_pending.empty()) {
+        // Only those waiting now: an answer that starts another call leaves it for the next Answer.
+        int count = static_cast<int>(_pending.size());
+        for (int i = 0; i < count; ++i) {
             auto next = std::move(_pending.front());
             _pending.pop_front();
             next();
-            ++count;
         }
         return count;
     }
@@ -82,12 +82,12 @@ public:
         });
     }
     int Answer() {
-        int count = 0;
-        while (!_pending.empty()) {
+        // Only those waiting now: an answer that starts another call leaves it for the next Answer.
+        int count = static_cast<int>(_pending.size());
+        for (int i = 0; i < count; ++i) {
             auto next = std::move(_pending.front());
             _pending.pop_front();
             next();
-            ++count;
         }
         return count;
     }
