@@ -105,10 +105,7 @@ void ServerRequestManager::GetPlayerEntityObject(const std::string& entityType, 
 void ServerRequestManager::GetSegments() { _client->GetPlayerSegments({}, nullptr, nullptr); }
 
 void ServerRequestManager::ReportState(nlohmann::json& state) const {
-    if (!_profile) {
-        state["profile"] = nullptr;
-        return;
-    }
+    if (!_profile) return;  // reported once it exists
     state["profile"] = {{"userId", _profile->UserAccountInfo.PlayerId},
                         {"bombs", _profile->BombsAmount},
                         {"hints", _profile->HintAmount},

@@ -15,6 +15,9 @@ struct EmbeddedBackend final {
 
     static BackendServiceSettings SettingsFor(const std::string& dataFolder);
     // Opens (creating and migrating when needed) the data folder's backend.
+    // A damaged database file is moved aside (".damaged-<seconds>", logged)
+    // and a new one made; a database of a newer game version is refused
+    // (SqliteError).
     static std::shared_ptr<BackendService> Open(const std::string& dataFolder);
 };
 

@@ -4,6 +4,11 @@
 
 namespace Platform::Backend {
 
+bool SqliteError::IsDamagedFile() const {
+    int primary = Code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 SqliteStatement::SqliteStatement(SqliteDatabase& db, sqlite3_stmt* statement) : _db(db), _statement(statement) {}
 
 SqliteStatement::~SqliteStatement() {
@@ -54,13 +59,21 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
     int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
+        int code = _db ? sqlite3_extended_errcode(_db) : SQLITE_NOMEM;
         sqlite3_close(_db);
         _db = nullptr;
-        throw SqliteError("cannot open " + path + ": " + message);
+        throw SqliteError("cannot open " + path + ": " + message, code);
     }
     sqlite3_busy_timeout(_db, 10000);
     sqlite3_extended_result_codes(_db, 1);
-    ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    try {
+        // The first read of the file: a damaged one fails here.
+        ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    } catch (...) {
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw;
+    }
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -86,7 +99,7 @@ void SqliteDatabase::ExecuteScript(const char* sql) {
     if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw SqliteError(_path + ": " + message);
+        throw SqliteError(_path + ": " + message, sqlite3_extended_errcode(_db));
     }
 }
 
@@ -103,7 +116,7 @@ void SqliteDatabase::SetUserVersion(std::int64_t version) {
 int SqliteDatabase::Changes() const { return sqlite3_changes(_db); }
 
 void SqliteDatabase::Fail(const std::string& what) const {
-    throw SqliteError(_path + ": " + what + ": " + sqlite3_errmsg(_db));
+    throw SqliteError(_path + ": " + what + ": " + sqlite3_errmsg(_db), sqlite3_extended_errcode(_db));
 }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db, Kind kind) : _db(db) {

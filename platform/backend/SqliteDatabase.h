@@ -15,7 +15,11 @@ namespace Platform::Backend {
 
 class SqliteError : public std::runtime_error {
 public:
-    explicit SqliteError(const std::string& message) : std::runtime_error(message) {}
+    explicit SqliteError(const std::string& message, int code = 0) : std::runtime_error(message), Code(code) {}
+    // SQLite's extended result code, 0 when the error is our own.
+    int Code;
+    // The file is not a database, or is damaged.
+    bool IsDamagedFile() const;
 };
 
 class SqliteDatabase;

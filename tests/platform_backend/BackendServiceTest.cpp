@@ -10,6 +10,7 @@
 
 #include "platform/backend/BackendSchema.h"
 #include "platform/backend/DailyRewards.h"
+#include "platform/backend/EmbeddedBackend.h"
 #include "platform/backend/BackendService.h"
 #include "tests/platform_backend/BackendTestSupport.h"
 
@@ -383,6 +384,43 @@ TEST_F(BackendServiceTest, TheDumpListsPlayersAndTitleData) {
     EXPECT_EQ(p["statistics"]["RemovedAds"], 1);
     EXPECT_EQ(p["currencies"]["HN"], 3);
     EXPECT_EQ(dump["titleData"]["GeneralGameSettings"]["AvailableVersion"], "1.2.3");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Platform::Backend;
+
+TEST(EmbeddedBackendTest, ADamagedDatabaseIsKeptAsideAndANewOneStarted) {
+    TestSupport::TempDir dir;
+    TestSupport::LogCapture log;
+    BackendTest::WriteFile(dir.Path() + "/backend.sqlite", std::string(4096, 'x'));
+    auto service = EmbeddedBackend::Open(dir.Path());
+    ASSERT_NE(service, nullptr);
+    EXPECT_TRUE(service->LoginWithDevice({"t", "d", "", "", true}, BackendTest::OnDay(1)).Ok());
+    EXPECT_TRUE(log.Contains("is damaged"));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (entry.path().filename().string().rfind("backend.sqlite.damaged-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 4096u);
+        }
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+TEST(EmbeddedBackendTest, TheDatabaseRunsInWriteAheadLogMode) {
+    TestSupport::TempDir dir;
+    { EmbeddedBackend::Open(dir.Path()); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() + "/backend.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }
 
 }  // namespace
