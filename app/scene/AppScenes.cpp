@@ -40,7 +40,7 @@ UI::Canvas* AppScenes::MakeCanvas(const char* name) {
     auto* scaler = go->AddComponent<UI::CanvasScaler>();
     scaler->SetUiScaleMode(UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution({kReferenceWidth, kReferenceHeight});
-    scaler->SetScreenMatchMode(UI::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    scaler->SetScreenMatchMode(UI::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);  // the content root sets the match
     scaler->SetMatchWidthOrHeight(0.5f);
     go->AddComponent<UI::GraphicRaycaster>();
     return canvas;
@@ -54,6 +54,9 @@ void AppScenes::Register(const AppContext& context) {
 void AppScenes::BuildStartScene(const AppContext& context) {
     MakeCamera();
     UI::Canvas* canvas = MakeCanvas("Canvas");
+    // The whole card stays in view on any window shape.
+    canvas->GetGameObject()->GetComponent<UI::CanvasScaler>()->SetScreenMatchMode(
+        UI::CanvasScaler::ScreenMatchMode::Expand);
     Transform* root = canvas->GetTransform();
     GameObject* background = UiKit::Node("Background", root);
     UiKit::Stretch(background);

@@ -3,6 +3,7 @@
 #include "platform/engine/assets/AssetCatalog.h"
 #include "services/audio/AudioCatalog.h"
 #include "ui/framework/ModuleManager.h"
+#include "ui/screens/panels/PanelTemplates.h"
 
 namespace Game {
 
@@ -11,14 +12,14 @@ void ScreenTable::RegisterContent() {
     Engine::AssetCatalog::RegisterAsset<Audio::AudioCatalog>(Audio::AudioCatalog::kAssetName, [] {
         return Audio::AudioCatalog::LoadFromFolder(Audio::AudioCatalog::FindFolder());
     });
-    // Screen templates, by WindowId name:
-    //   Engine::AssetCatalog::RegisterTemplate("LobbyWindow", LobbyWindowView::Build);
+    // Screen templates, by WindowId name; a new screen adds its line here
+    // (Engine::AssetCatalog::RegisterTemplate("LobbyWindow", ...)).
+    Panels::RegisterPanelTemplates();
 }
 
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
-    (void)modules;
-    // One line per screen:
-    //   modules.Register<LobbyWindowView, LobbyWindowController>();
+    // A new screen adds its pair here (modules.Register<LobbyWindowView, LobbyWindowController>()).
+    Panels::RegisterPanelModules(modules);
 }
 
 }  // namespace Game

@@ -143,15 +143,28 @@ protected:
         contentRoot.components.WindowsLayer = layers.Windows;
         contentRoot.components.PanelsLayer = layers.Panels;
 
-        moduleManager.Register<TestScreenView, TestScreenController>();
-        moduleManager.Initialize();
-        manager = std::make_unique<Game::Managers::WindowManager>(moduleManager, loader, contentRoot, &reporters);
-        manager->Initialize();
+        // The services as the app binds them.
+        container.BindInterfaces<FakeContentRoot, Game::IContentRoot>(
+            std::shared_ptr<FakeContentRoot>(&contentRoot, [](FakeContentRoot*) {}));
+        container.Bind<MetaEngine::StateReporters>();
+        container.BindInterfacesAndSelf<MetaEngine::ModuleManager>();
+        container.Bind<MetaEngine::ResourceLoadManager>();
+        container.BindInterfacesAndSelf<Game::Managers::WindowManager, MetaEngine::IWindowManager<Game::WindowId>>();
+        BindServices(container);
+        moduleManager = container.Resolve<MetaEngine::ModuleManager>();
+        moduleManager->Register<TestScreenView, TestScreenController>();
+        RegisterModules(*moduleManager);
+        container.Start();
+        loader = container.Resolve<MetaEngine::ResourceLoadManager>();
+        manager = container.Resolve<Game::Managers::WindowManager>();
+        reporters = container.Resolve<MetaEngine::StateReporters>();
     }
+    // More services and controllers for a derived fixture.
+    virtual void BindServices(Platform::Container&) {}
+    virtual void RegisterModules(MetaEngine::ModuleManager&) {}
 
     void TearDown() override {
-        manager->Dispose();
-        manager.reset();
+        container.Dispose();
         Platform::TweenManager::Shared().KillAll();
         Engine::SceneGraph::Reset();
         Engine::AssetCatalog::Clear();
@@ -170,6 +183,11 @@ protected:
             Engine::Time::BeginFrame();
             Engine::PlayerLoop::RunFrame();
         }
+    }
+    // Runs frames until the scripted input is used up, then `extra` more.
+    void Play(int extra = 1) {
+        while (!script->IsFinished()) Frame();
+        Frame(extra);
     }
     // Frames until at least `seconds` more of game time have passed.
     void Seconds(double seconds) {
@@ -242,7 +260,7 @@ protected:
     }
     nlohmann::json State() {
         nlohmann::json state = nlohmann::json::object();
-        reporters.Report(state);
+        reporters->Report(state);
         return state;
     }
     bool BackdropOn() const { return layers.Popups->IsDarkBackgroundOn(); }
@@ -254,10 +272,11 @@ protected:
     Engine::UI::GraphicRaycaster* raycaster = nullptr;
     Game::Components::ScreenLayers layers;
     FakeContentRoot contentRoot;
-    MetaEngine::StateReporters reporters;
-    MetaEngine::ModuleManager moduleManager;
-    MetaEngine::ResourceLoadManager loader;
-    std::unique_ptr<Game::Managers::WindowManager> manager;
+    Platform::Container container;
+    std::shared_ptr<MetaEngine::StateReporters> reporters;
+    std::shared_ptr<MetaEngine::ModuleManager> moduleManager;
+    std::shared_ptr<MetaEngine::ResourceLoadManager> loader;
+    std::shared_ptr<Game::Managers::WindowManager> manager;
     int built[Game::kWindowIdCount] = {};
 };
 

@@ -12,7 +12,7 @@ protected:
         Engine::GameObject* root = Engine::GameObject::CreateUI(name, canvasObject->GetTransform());
         auto* view = root->AddComponent<Game::WindowView>();
         root->AddComponent<TestScreenView>();
-        view->Subscribe(moduleManager, data);
+        view->Subscribe(*moduleManager, data);
         return view;
     }
 };
@@ -48,7 +48,7 @@ TEST_F(ModulesAndViewsTest, DestroyingAViewReturnsItsControllersAfterUnsubscribe
     Frame();
     Journal().clear();
     auto subscription = view->ScreenDestroyed().Subscribe([this](auto*) {
-        Journal().push_back("ScreenDestroyed pool=" + std::to_string(moduleManager.PoolCount<TestScreenController>()));
+        Journal().push_back("ScreenDestroyed pool=" + std::to_string(moduleManager->PoolCount<TestScreenController>()));
     });
     view->Hide(true);
     EXPECT_EQ(Journal(), std::vector<std::string>{"HideStart Screen"});
@@ -106,12 +106,12 @@ TEST_F(ModulesAndViewsTest, ResourceLoadsCallBackOnALaterFrameAndUnknownNamesNev
     std::vector<Game::WindowView*> views;
     int unknownCalls = 0;
     std::string greeting;
-    loader.LoadPrefab<Game::WindowView>("Card", [&](Game::WindowView* v) { views.push_back(v); });
-    loader.LoadPrefab<Game::WindowView>("Nope", [&](Game::WindowView*) { ++unknownCalls; });
-    loader.LoadResources<int>("Nope", [&](std::shared_ptr<int>) { ++unknownCalls; });
-    loader.LoadPrefab<Game::WindowView>("Card", [&](Game::WindowView* v) { views.push_back(v); });
-    loader.LoadResources<std::string>("Greeting", [&](std::shared_ptr<std::string> s) { greeting = *s; });
-    loader.LoadPrefab<Game::WindowView>("Card", nullptr);  // no callback: still made, nothing called
+    loader->LoadPrefab<Game::WindowView>("Card", [&](Game::WindowView* v) { views.push_back(v); });
+    loader->LoadPrefab<Game::WindowView>("Nope", [&](Game::WindowView*) { ++unknownCalls; });
+    loader->LoadResources<int>("Nope", [&](std::shared_ptr<int>) { ++unknownCalls; });
+    loader->LoadPrefab<Game::WindowView>("Card", [&](Game::WindowView* v) { views.push_back(v); });
+    loader->LoadResources<std::string>("Greeting", [&](std::shared_ptr<std::string> s) { greeting = *s; });
+    loader->LoadPrefab<Game::WindowView>("Card", nullptr);  // no callback: still made, nothing called
     EXPECT_TRUE(views.empty());
     Frame();
     ASSERT_EQ(views.size(), 2u);
@@ -123,8 +123,8 @@ TEST_F(ModulesAndViewsTest, ResourceLoadsCallBackOnALaterFrameAndUnknownNamesNev
     EXPECT_EQ(unknownCalls, 0);
     // An instance made by the loader is released through it; another object is not.
     Engine::WeakRef<Engine::GameObject> first = views[0]->GetGameObject();
-    EXPECT_TRUE(loader.ReleaseInstance(views[0]->GetGameObject()));
-    EXPECT_FALSE(loader.ReleaseInstance(canvasObject));
+    EXPECT_TRUE(loader->ReleaseInstance(views[0]->GetGameObject()));
+    EXPECT_FALSE(loader->ReleaseInstance(canvasObject));
     Frame();
     EXPECT_FALSE(first.IsAlive());
 }

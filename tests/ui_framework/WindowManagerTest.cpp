@@ -117,7 +117,7 @@ TEST_F(WindowManagerTest, CloseAllEmptiesTheRegistryTheHistoryAndTheQueue) {
     ASSERT_EQ(Windows().History().size(), 1u);
     ASSERT_EQ(Windows().Queue().size(), 1u);
     ASSERT_TRUE(manager->IsPanelOpen(WindowId::PendingPanel));
-    const std::size_t created = moduleManager.CreatedCount();
+    const std::size_t created = moduleManager->CreatedCount();
     ASSERT_EQ(created, 4u);
 
     manager->CloseAll();
@@ -132,7 +132,7 @@ TEST_F(WindowManagerTest, CloseAllEmptiesTheRegistryTheHistoryAndTheQueue) {
     // Every instance is gone, the popup that waited on the history too.
     for (const char* name : {"LobbyWindow", "SettingsWindow", "DailyRewardWindow", "PendingPanel"})
         EXPECT_EQ(Engine::GameObject::Find(name), nullptr) << name;
-    EXPECT_EQ(moduleManager.PoolCount<TestScreenController>(), created);
+    EXPECT_EQ(moduleManager->PoolCount<TestScreenController>(), created);
     Seconds(0.2);
     EXPECT_FALSE(BackdropOn());
     EXPECT_EQ(built[static_cast<int>(WindowId::LoadingWindow)], 0);  // the queue was dropped, not opened
@@ -279,19 +279,19 @@ TEST_F(WindowManagerTest, TheSecondOpeningOfAScreenReusesThePooledController) {
     TestScreenController* first = ControllerOf(WindowId::SettingsWindow);
     ASSERT_NE(first, nullptr);
     CloseAndSettle(WindowId::SettingsWindow);
-    EXPECT_EQ(moduleManager.PoolCount<TestScreenController>(), 1u);
+    EXPECT_EQ(moduleManager->PoolCount<TestScreenController>(), 1u);
 
     OpenAndSettle(WindowId::SettingsWindow, std::make_shared<TestData>("two"));
     EXPECT_EQ(built[static_cast<int>(WindowId::SettingsWindow)], 2);  // a new instance...
     EXPECT_EQ(ControllerOf(WindowId::SettingsWindow), first);         // ...with the same controller
     EXPECT_EQ(first->Data()->Value, "two");
     EXPECT_EQ(first->subscribes, 2);
-    EXPECT_EQ(moduleManager.CreatedCount(), 1u);
+    EXPECT_EQ(moduleManager->CreatedCount(), 1u);
 
     // Two screens at once need two controllers.
     OpenAndSettle(WindowId::LobbyWindow);
     EXPECT_NE(ControllerOf(WindowId::LobbyWindow), first);
-    EXPECT_EQ(moduleManager.CreatedCount(), 2u);
+    EXPECT_EQ(moduleManager->CreatedCount(), 2u);
 }
 
 TEST_F(WindowManagerTest, QueuedWindowsOpenOneAfterAnotherAfterAMillisecond) {

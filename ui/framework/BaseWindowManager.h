@@ -43,7 +43,9 @@ public:
         }
     }
 
+    // Stops listening and waiting; template loads still under way are dropped.
     void Dispose() override {
+        *_alive = false;
         if (_queueSubscription) _queueSubscription->Dispose();
         _queueSubscription.reset();
         if (_disposable) _disposable->Dispose();
@@ -51,6 +53,7 @@ public:
     }
 
     void OpenPanel(T windowId, std::shared_ptr<WindowData> data = nullptr) override {
+        if (!PanelsLayer) return;
         if (PanelsLayer->HasScreen(windowId)) {
             PanelsLayer->ShowScreenById(windowId, false);
             return;
@@ -63,29 +66,32 @@ public:
     }
 
     void AddToQueue(QueueWindowData<T> data, bool showAfterAdd) override {
+        if (!WindowsLayer) return;
         WindowsLayer->AddToQueue(std::move(data));
         if (showAfterAdd) OpenWindowByQueue();
     }
 
     void OpenWindowByQueue(QueueWindowData<T> data) override { OpenWindow(data.WindowId, data.WindowData, false); }
-    void OpenWindowByQueue() { WindowsLayer->ShowNextInQueue(); }
+    void OpenWindowByQueue() {
+        if (WindowsLayer) WindowsLayer->ShowNextInQueue();
+    }
 
     void OpenWindow(T windowId, std::shared_ptr<WindowData> data = nullptr) override {
         OpenWindow(windowId, std::move(data), true);
     }
 
     void UnregisterPanel(T windowId, IPanelController<T>* controller) override {
-        PanelsLayer->UnregisterScreen(windowId, controller);
+        if (PanelsLayer) PanelsLayer->UnregisterScreen(windowId, controller);
     }
     void UnregisterWindow(T windowId, IWindowController<T>* controller) override {
-        WindowsLayer->UnregisterScreen(windowId, controller);
+        if (WindowsLayer) WindowsLayer->UnregisterScreen(windowId, controller);
     }
 
     bool IsPanelOpen(T panelId) const override { return PanelsLayer && PanelsLayer->IsPanelVisible(panelId); }
 
     void CloseWindowById(T windowId) override {
         AWindowView<T>* view = GetWindowViewById(windowId);
-        if (view && WindowsLayer->IsLastPopup(view))
+        if (view && WindowsLayer && WindowsLayer->IsLastPopup(view))
             if (auto* para = WindowsLayer->ParaLayer()) para->FadeOutDarkBackground(view->AnimationOutDuration());
         CloseWithAnimation(windowId, view);
     }
@@ -95,16 +101,21 @@ public:
         CloseAllWindows();
         CloseAllPanels();
     }
-    void CloseAllPanels() override { PanelsLayer->HideAll(); }
-    void CloseAllWindows() override { WindowsLayer->HideAll(); }
+    void CloseAllPanels() override {
+        if (PanelsLayer) PanelsLayer->HideAll();
+    }
+    void CloseAllWindows() override {
+        if (WindowsLayer) WindowsLayer->HideAll();
+    }
 
     bool IsScreenRegistered(T windowId) const override {
-        return WindowsLayer->IsScreenRegistered(windowId) || PanelsLayer->IsScreenRegistered(windowId);
+        return (WindowsLayer && WindowsLayer->IsScreenRegistered(windowId)) ||
+               (PanelsLayer && PanelsLayer->IsScreenRegistered(windowId));
     }
     bool IsScreenRegistered(T windowId, ScreenKind& type) const override {
-        type = WindowsLayer->IsScreenRegistered(windowId)  ? ScreenKind::Window
-               : PanelsLayer->IsScreenRegistered(windowId) ? ScreenKind::Panel
-                                                           : ScreenKind::None;
+        type = (WindowsLayer && WindowsLayer->IsScreenRegistered(windowId))  ? ScreenKind::Window
+               : (PanelsLayer && PanelsLayer->IsScreenRegistered(windowId)) ? ScreenKind::Panel
+                                                                            : ScreenKind::None;
         return type != ScreenKind::None;
     }
 
@@ -118,11 +129,15 @@ public:
     }
     bool IsLocked() const override { return _locked; }
 
-    APanelView<T>* GetAPanelViewById(T windowId) const override { return PanelsLayer->GetAPanelViewById(windowId); }
-    AWindowView<T>* GetWindowViewById(T windowId) const override { return WindowsLayer->GetWindowViewById(windowId); }
+    APanelView<T>* GetAPanelViewById(T windowId) const override {
+        return PanelsLayer ? PanelsLayer->GetAPanelViewById(windowId) : nullptr;
+    }
+    AWindowView<T>* GetWindowViewById(T windowId) const override {
+        return WindowsLayer ? WindowsLayer->GetWindowViewById(windowId) : nullptr;
+    }
 
     // The windows layer has a registered window (panels are not counted).
-    bool HasRegisteredScreens() const { return WindowsLayer->HasRegisteredScreens(); }
+    bool HasRegisteredScreens() const { return WindowsLayer && WindowsLayer->HasRegisteredScreens(); }
 
     // Locks input now and unlocks it `unlockDelay` seconds of game time later,
     // then calls `callback`. Only the latest lock is kept for disposal; the
@@ -164,12 +179,14 @@ protected:
     ModuleManager* _moduleManager = nullptr;
     ResourceLoadManager* _resourceLoadManager = nullptr;
     Engine::WeakRef<Engine::UI::GraphicRaycaster> GraphicRaycaster;
-    MetaEngine::PanelsLayer<T>* PanelsLayer = nullptr;
-    MetaEngine::WindowsLayer<T>* WindowsLayer = nullptr;
+    // Scene components: empty once the scene is gone.
+    Engine::WeakRef<MetaEngine::PanelsLayer<T>> PanelsLayer;
+    Engine::WeakRef<MetaEngine::WindowsLayer<T>> WindowsLayer;
     Engine::DisposablePtr _disposable;
 
 private:
     void OpenWindow(T windowId, std::shared_ptr<WindowData> data, bool addToHistory) {
+        if (!WindowsLayer) return;
         if (WindowsLayer->HasScreen(windowId)) {
             WindowsLayer->ShowScreenById(windowId, true);
             return;
@@ -184,11 +201,12 @@ private:
 
     template <class TView, class TPlace>
     void LoadScreen(T windowId, std::shared_ptr<WindowData> data, TPlace place) {
+        if (!_resourceLoadManager) return;
         std::weak_ptr<bool> alive = _alive;
         _resourceLoadManager->template LoadPrefab<TView>(
             IdName(windowId), [this, alive, windowId, data = std::move(data), place](TView* view) {
                 if (auto flag = alive.lock(); !flag || !*flag) return;
-                if (!view) return;
+                if (!view || !WindowsLayer || !PanelsLayer) return;
                 view->SetResourceLoadManager(_resourceLoadManager);
                 if (_moduleManager) view->Subscribe(*_moduleManager, data);
                 OnScreenCreated(windowId, view, data);
@@ -206,9 +224,9 @@ private:
     }
 
     void Close(T id) {
-        if (PanelsLayer->HasScreen(id)) {
+        if (PanelsLayer && PanelsLayer->HasScreen(id)) {
             PanelsLayer->HideScreenById(id);
-        } else if (WindowsLayer->HasScreen(id)) {
+        } else if (WindowsLayer && WindowsLayer->HasScreen(id)) {
             WindowsLayer->HideScreenById(id);
         }
     }

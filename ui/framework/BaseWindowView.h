@@ -46,7 +46,11 @@ public:
         HierarchyFixOnShow();
         OnPropertiesSet();
         _isVisible = true;
-        GetGameObject()->SetActive(true);
+        Engine::GameObject* object = GetGameObject();
+        const bool wasActive = object->ActiveSelf();
+        object->SetActive(true);
+        // A template made active (and enabled before its animator was set) gets no enable hook here.
+        if (wasActive && _showAnimationEverytime) StartInAnimation();
     }
 
     void Hide(bool needToDestroy) override {
@@ -64,19 +68,25 @@ public:
     void Release() override {
         Engine::GameObject* object = GetGameObject();
         if (!object || object->IsDestroyPending()) return;
-        if (!_resourceLoadManager || !_resourceLoadManager->ReleaseInstance(object)) Engine::Object::Destroy(object);
+        auto loader = _resourceLoadManager.lock();
+        const bool released = loader ? loader->ReleaseInstance(object) : Engine::AssetCatalog::ReleaseInstance(object);
+        if (!released) Engine::Object::Destroy(object);
     }
 
     // Attaches one controller per enabled module view on this object, handing them `data`.
     const std::vector<std::shared_ptr<IModuleController>>& Subscribe(ModuleManager& manager,
                                                                      const std::shared_ptr<WindowData>& data) {
-        _moduleManager = &manager;
+        // A shared manager is watched, so that a view outliving it returns nothing to a freed pool.
+        _moduleManagerOwned = manager.weak_from_this();
+        _moduleManager = _moduleManagerOwned.expired() ? &manager : nullptr;
         manager.Subscribe(this, _controllers, data);
         return _controllers;
     }
     const std::vector<std::shared_ptr<IModuleController>>& Controllers() const { return _controllers; }
     // Where Hide(true) releases the instance (else it is destroyed directly).
-    void SetResourceLoadManager(ResourceLoadManager* loader) { _resourceLoadManager = loader; }
+    void SetResourceLoadManager(ResourceLoadManager* loader) {
+        _resourceLoadManager = loader ? loader->weak_from_this() : std::weak_ptr<ResourceLoadManager>();
+    }
 
     // Template data.
     void SetAnimator(Engine::UI::Animator* animator) { _animator = animator; }
@@ -110,7 +120,11 @@ protected:
         for (auto& controller : controllers) {
             controller->UnSubscribe();
             controller->Dispose();
-            if (_moduleManager) _moduleManager->PopController(controller);
+            if (auto owned = _moduleManagerOwned.lock()) {
+                owned->PopController(controller);
+            } else if (_moduleManager) {
+                _moduleManager->PopController(controller);
+            }
         }
         _screenDestroyed.Invoke(this);
         _closeRequest.Clear();
@@ -132,8 +146,9 @@ private:
     bool _isShowed = false;
     bool _isVisible = false;
     std::vector<std::shared_ptr<IModuleController>> _controllers;
-    ModuleManager* _moduleManager = nullptr;
-    ResourceLoadManager* _resourceLoadManager = nullptr;
+    std::weak_ptr<ModuleManager> _moduleManagerOwned;
+    ModuleManager* _moduleManager = nullptr;  // one not owned by a shared pointer
+    std::weak_ptr<ResourceLoadManager> _resourceLoadManager;
     ScreenEvent _closeRequest;
     ScreenEvent _screenDestroyed;
 };

@@ -28,7 +28,7 @@ namespace MetaEngine {
 // the container's Inject hook once; it is reused, never freed. The pools live
 // as long as this manager (one game scene), so a controller never outlives
 // the services it was injected with. Main thread only.
-class ModuleManager : public Platform::IInitializable {
+class ModuleManager : public Platform::IInitializable, public std::enable_shared_from_this<ModuleManager> {
 public:
     // `context` injects the controllers; nullptr leaves them uninjected (tests).
     explicit ModuleManager(Platform::Container& context) : _context(&context) {}

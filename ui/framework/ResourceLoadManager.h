@@ -17,7 +17,7 @@ namespace MetaEngine::ResourceLoad {
 // failing builder, a mismatched type) is written to the log and never calls
 // back, and does not disturb later loads. An absent callback is not called.
 // No state of its own. Main thread only.
-class ResourceLoadManager {
+class ResourceLoadManager : public std::enable_shared_from_this<ResourceLoadManager> {
 public:
     // The data asset named `assetName`, as a T.
     template <class T>

@@ -29,6 +29,14 @@ void WindowManager::Initialize() {
 void WindowManager::Dispose() {
     if (_reporters) _reporters->Remove(this);
     BaseWindowManager::Dispose();
+    // Pooled controllers hold this manager: letting go of the services here ends the cycle.
+    SetServices(nullptr, nullptr);
+    _contentRoot = nullptr;
+    _reporters = nullptr;
+    _ownedModuleManager.reset();
+    _ownedResourceLoadManager.reset();
+    _ownedContentRoot.reset();
+    _ownedReporters.reset();
 }
 
 void WindowManager::SetData() {
@@ -54,7 +62,7 @@ nlohmann::json NameOrNull(const MetaEngine::IWindowController<WindowId>* screen)
 }  // namespace
 
 void WindowManager::ReportState(nlohmann::json& state) const {
-    auto* windows = WindowsLayer;
+    auto* windows = WindowsLayer.Get();
     state["window"] = windows ? NameOrNull(windows->ActiveWindow()) : nullptr;
     state["popup"] = windows ? NameOrNull(windows->ActivePopup()) : nullptr;
     nlohmann::json history = nlohmann::json::array();

@@ -38,8 +38,8 @@ public:
 
     void ReportState(nlohmann::json& state) const override;
 
-    Components::WindowsLayer* Windows() const { return dynamic_cast<Components::WindowsLayer*>(WindowsLayer); }
-    Components::PanelsLayer* Panels() const { return dynamic_cast<Components::PanelsLayer*>(PanelsLayer); }
+    Components::WindowsLayer* Windows() const { return dynamic_cast<Components::WindowsLayer*>(WindowsLayer.Get()); }
+    Components::PanelsLayer* Panels() const { return dynamic_cast<Components::PanelsLayer*>(PanelsLayer.Get()); }
 
 protected:
     void SetData() override;

@@ -252,10 +252,7 @@ void AppShell::Frame() {
 }
 
 bool AppShell::Resize(int width, int height) {
-    if (!_window || width < 1 || height < 1) return false;
-    SDL_SetWindowSize(_window->Native(), width, height);
-    _window->RefreshSize();
-    return true;
+    return _window && _window->Resize(width, height);
 }
 
 bool AppShell::WriteScreenshot() {
