@@ -58,7 +58,10 @@ std::optional<std::map<std::string, BackendError>> EmbeddedBackendSettings::Pars
             code = *parsed;
         }
         const auto& names = CallNames();
-        if (std::find(names.begin(), names.end(), call) == names.end()) {
+        std::string base = call.substr(0, call.find(':'));
+        bool detailed = base.size() != call.size();
+        if (std::find(names.begin(), names.end(), base) == names.end() ||
+            (detailed && (base != "ExecuteFunction" || call.size() == base.size() + 1))) {
             error = "unknown backend call \"" + call + "\"";
             return std::nullopt;
         }
@@ -118,12 +121,16 @@ std::string EmbeddedBackendClient::PlayerId() const {
 
 template <class TResult, class TWork>
 void EmbeddedBackendClient::Call(const char* name, bool needsLogin, ResultCallback<TResult> onResult,
-                                 ErrorCallback onError, TWork work) {
+                                 ErrorCallback onError, TWork work, const std::string& detail) {
     EventCallProcessed.Invoke(BackendCallEvent{BackendCallEvent::Kind::RequestSent, name, nullptr});
     ++_pending;
     CallTime time = _settings.Clock ? _settings.Clock() : CallTime::Now();
     std::optional<BackendError> failure;
     if (auto it = _settings.Failures.find(name); it != _settings.Failures.end()) failure = it->second;
+    if (!detail.empty()) {
+        if (auto it = _settings.Failures.find(std::string(name) + ":" + detail); it != _settings.Failures.end())
+            failure = it->second;
+    }
 
     auto deliver = [this, alive = _alive, name, onResult = std::move(onResult),
                     onError = std::move(onError)](Outcome<TResult> outcome) mutable {
@@ -271,7 +278,8 @@ void EmbeddedBackendClient::ExecuteFunction(const ExecuteFunctionRequest& reques
     Call<ExecuteFunctionResult>("ExecuteFunction", true, std::move(onResult), std::move(onError),
                                 [request](BackendService& s, const std::string& p, const CallTime& t) {
                                     return s.ExecuteFunction(p, request, t);
-                                });
+                                },
+                                request.FunctionName);
 }
 
 void EmbeddedBackendClient::GetObjects(const GetObjectsRequest& request, ResultCallback<GetObjectsResult> onResult,

@@ -25,7 +25,8 @@ struct EmbeddedBackendSettings {
     // How long after the call its answer is ready.
     std::chrono::milliseconds Delay{5};
     // Calls by name ("GetTitleData", "LoginWithDeviceId", ...) that fail with
-    // the given error instead of reaching the service.
+    // the given error instead of reaching the service; one server function
+    // as "ExecuteFunction:UseBombHandler".
     std::map<std::string, BackendError> Failures;
     // The wall clock whose "now" each call carries; the system's when empty.
     WallClock Clock;
@@ -34,7 +35,7 @@ struct EmbeddedBackendSettings {
     // QUILTORA_BACKEND_FAIL ("Call[=ErrorCode],..."); a bad value is logged
     // and ignored.
     void ApplyEnvironment();
-    // "GetTitleData=ServiceUnavailable,LoginWithDeviceId" -> the failures
+    // "GetTitleData=ServiceUnavailable,ExecuteFunction:UseBombHandler" -> the failures
     // (ServiceUnavailable when no code is named); none with `error` set when
     // a call or code is unknown.
     static std::optional<std::map<std::string, BackendError>> ParseFailures(const std::string& text,
@@ -101,8 +102,10 @@ private:
     };
 
     // `work(service, playerId, time)` gives the call's outcome on the worker.
+    // `detail` names the server function of an ExecuteFunction call.
     template <class TResult, class TWork>
-    void Call(const char* name, bool needsLogin, ResultCallback<TResult> onResult, ErrorCallback onError, TWork work);
+    void Call(const char* name, bool needsLogin, ResultCallback<TResult> onResult, ErrorCallback onError, TWork work,
+              const std::string& detail = {});
     void WorkerLoop();
 
     std::shared_ptr<BackendService> _service;

@@ -146,6 +146,17 @@ TEST_F(EmbeddedBackendClientTest, NamedCallsFailAsTheSettingSays) {
     _client->GetTitleData({}, [&](const GetTitleDataResult&) { titleResult = true; }, nullptr);
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(titleResult);
+
+    // One server function alone.
+    _client->SetFailure("ExecuteFunction:UseBombHandler", BackendError::Make(BackendErrorCode::InvalidParams, "no"));
+    std::vector<std::string> outcomes;
+    for (const char* function : {"UseBombHandler", "UseHintHandler"}) {
+        _client->ExecuteFunction({function, nullptr, true},
+                                 [&, function](const ExecuteFunctionResult&) { outcomes.push_back(std::string(function) + " ran"); },
+                                 [&, function](const BackendError& e) { outcomes.push_back(std::string(function) + " " + e.ErrorName()); });
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"UseBombHandler InvalidParams", "UseHintHandler ran"}));
 }
 
 TEST_F(EmbeddedBackendClientTest, FailuresAreReadFromTheirSettingText) {
@@ -156,6 +167,9 @@ TEST_F(EmbeddedBackendClientTest, FailuresAreReadFromTheirSettingText) {
         const char* error;
     };
     for (const Case& c : {Case{"GetTitleData=AccountNotFound, LoginWithDeviceId", true, 2, ""},
+                          Case{"ExecuteFunction:UseBombHandler=InvalidParams", true, 1, ""},
+                          Case{"GetTitleData:Categories", false, 0, "unknown backend call \"GetTitleData:Categories\""},
+                          Case{"ExecuteFunction:", false, 0, "unknown backend call \"ExecuteFunction:\""},
                           Case{"", true, 0, ""},
                           Case{"GetTitle", false, 0, "unknown backend call \"GetTitle\""},
                           Case{"GetTitleData=Oops", false, 0, "unknown error code \"Oops\""}}) {
