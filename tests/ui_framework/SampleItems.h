@@ -53,7 +53,7 @@ inline Game::CategoryData Category(int id, std::string name, int first, int coun
     data.Id = id;
     data.OrderId = id;
     data.Name = std::move(name);
-    for (int i = 0; i < count; ++i) data.Items.push_back(first + i);
+    for (int i = 0; i < count; ++i) data.Items->push_back(first + i);
     return data;
 }
 

@@ -1,20 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-namespace Game {
-
-// A category of patterns: a tab of the lobby and a record of the backend's
-// title data. Lists are sorted by OrderId before they are shown.
-struct CategoryData {
-    int Id = 0;
-    int OrderId = 0;
-    std::string Name;        // the tab's label
-    std::vector<int> Items;  // pattern ids, in display order
-};
-
-}  // namespace Game
+// A category of the navigation is the game's one category record (the
+// backend's catalogue and the player's own shelves use it too), so there is
+// a single Game::CategoryData in the program.
+#include "storage/records/CategoryData.h"
 
 namespace MetaEngine {
 

@@ -30,7 +30,7 @@ void CategoryView::InitializeCategory(const Game::CategoryData& categoryData,
     }
     auto* grid = _loopList.Get();
     if (!grid) return;
-    const int count = static_cast<int>(categoryData.Items.size());
+    const int count = categoryData.Items ? static_cast<int>(categoryData.Items->size()) : 0;
     if (grid->IsInitialized()) {
         grid->SetListItemCount(count, true);
         return;
@@ -71,9 +71,9 @@ Engine::UI::GridItem* CategoryView::GetItem(Engine::UI::RecyclingGridView& grid,
         item->SetInitHandlerCalled(true);
         if (_itemSource && _itemSource->setUp) _itemSource->setUp(*item, _showClear);
     }
-    if (itemIndex >= 0 && itemIndex < static_cast<int>(_currentCategoryData.Items.size()) && _itemSource &&
-        _itemSource->update)
-        _itemSource->update(*item, _currentCategoryData.Items[static_cast<std::size_t>(itemIndex)]);
+    const auto& items = _currentCategoryData.Items;
+    if (items && itemIndex >= 0 && itemIndex < static_cast<int>(items->size()) && _itemSource && _itemSource->update)
+        _itemSource->update(*item, (*items)[static_cast<std::size_t>(itemIndex)]);
     return item;
 }
 
