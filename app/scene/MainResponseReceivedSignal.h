@@ -1,9 +1,4 @@
 #pragma once
 
-namespace Game {
-
-// Fired by each start-up result command once its result is stored; the
-// request queue advances on it. Declared on the signal bus at start-up.
-struct MainResponseReceivedSignal {};
-
-}  // namespace Game
+// The signal lives with the backend's result commands that fire it.
+#include "backend/commands/MainResponseReceivedSignal.h"
