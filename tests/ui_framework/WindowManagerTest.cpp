@@ -64,6 +64,18 @@ TEST_F(WindowManagerTest, PopupOverPopupGoesToTheHistoryAndComesBackOnClose) {
     EXPECT_TRUE(BackdropOn());
 }
 
+TEST_F(WindowManagerTest, OpeningAPopupThatWaitsOnTheHistoryBringsItUpOnce) {
+    OpenAndSettle(WindowId::SettingsWindow);
+    OpenAndSettle(WindowId::DailyRewardWindow);
+    ASSERT_EQ(HistoryNames(), std::vector<std::string>{"SettingsWindow"});
+    OpenAndSettle(WindowId::SettingsWindow);
+    EXPECT_EQ(Windows().ActivePopup(), Window(WindowId::SettingsWindow));
+    EXPECT_EQ(HistoryNames(), std::vector<std::string>{"DailyRewardWindow"});
+    CloseAndSettle(WindowId::SettingsWindow);
+    EXPECT_EQ(Windows().ActivePopup(), Window(WindowId::DailyRewardWindow));
+    EXPECT_TRUE(Windows().History().empty());
+}
+
 TEST_F(WindowManagerTest, FullWindowReplacesThePreviousOneWhileTheActivePopupStays) {
     OpenAndSettle(WindowId::LobbyWindow);
     OpenAndSettle(WindowId::SettingsWindow);

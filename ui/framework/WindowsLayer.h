@@ -67,6 +67,8 @@ public:
             return;
         }
         const bool popup = screen->IsPopup();
+        // A popup opened again from under another leaves the history: it is on top now.
+        std::erase(_windowHistory, screen);
         if (!popup && _activeWindow) _activeWindow->Hide(true);
         if (popup && _activePopup) {
             _activePopup->Hide(false);
