@@ -8,6 +8,8 @@
 #include "core/patterns/PatternFolder.h"
 #include "import/quantization/Filters.h"
 #include "platform/engine/core/Log.h"
+#include "platform/tasks/MainThreadDispatcher.h"
+#include "platform/tasks/TaskPool.h"
 
 namespace ImageQuantization {
 
@@ -69,24 +71,28 @@ void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview, co
     Save(patternId, preview, helper.GetColors32(), helper.GetWidth(), helper.GetHeight(), std::move(onSaved));
 }
 
-void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview,
-                        const std::vector<Engine::Color32>& quantized, std::int32_t width, std::int32_t height,
-                        SavedCallback onSaved) {
+namespace {
+
+// Encodes the pattern's files; false (reason logged and in `error`) when it cannot.
+bool MakeFiles(std::int32_t patternId, const Engine::Image& preview, const std::vector<Engine::Color32>& quantized,
+               std::int32_t width, std::int32_t height, MadePattern& made, std::vector<PatternFolder::File>& files,
+               std::string& error) {
     if (width <= 0 || height <= 0 || quantized.size() != static_cast<std::size_t>(width) * height) {
-        Engine::Log::Error("Cannot save pattern " + std::to_string(patternId) + ": its colours do not fill a " +
-                           std::to_string(width) + "x" + std::to_string(height) + " grid");
-        return;
+        error = "Cannot save pattern " + std::to_string(patternId) + ": its colours do not fill a " +
+                std::to_string(width) + "x" + std::to_string(height) + " grid";
+        Engine::Log::Error(error);
+        return false;
     }
     // The preview at the pattern's size (an exact copy when it already is).
     const Engine::Image copy = QuantizeHelper::ResizeTexture(preview, width, height);
-    std::string error;
-    const auto png = Engine::ImageCodec::EncodePng(copy, &error);
+    std::string reason;
+    const auto png = Engine::ImageCodec::EncodePng(copy, &reason);
     if (!png) {
-        Engine::Log::Error("Cannot encode the preview of pattern " + std::to_string(patternId) + ": " + error);
-        return;
+        error = "Cannot encode the preview of pattern " + std::to_string(patternId) + ": " + reason;
+        Engine::Log::Error(error);
+        return false;
     }
 
-    MadePattern made;
     made.Meta = std::make_shared<PatternMeta>(patternId, copy.width, copy.height);
     Engine::Image colors(made.Meta->Width, made.Meta->Height);
     colors.pixels = quantized;
@@ -94,13 +100,50 @@ void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview,
     made.Progress = std::make_shared<ProgressData>(made.Meta->Width, made.Meta->Height);
 
     auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
-    std::vector<PatternFolder::File> files;
     files.push_back({std::string(PatternFolder::kPreviewFileName) + ".png", *png});
     files.push_back({std::string(PatternData::kFileName) + ".json", bytes(made.Data->ToJson())});
     files.push_back({std::string(ProgressData::kFileName) + ".json", bytes(made.Progress->ToJson())});
     files.push_back({std::string(PatternMeta::kFileName) + ".json", bytes(made.Meta->ToJson())});
+    return true;
+}
+
+}  // namespace
+
+void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview,
+                        const std::vector<Engine::Color32>& quantized, std::int32_t width, std::int32_t height,
+                        SavedCallback onSaved) {
+    MadePattern made;
+    std::vector<PatternFolder::File> files;
+    std::string error;
+    if (!MakeFiles(patternId, preview, quantized, width, height, made, files, error)) return;
     PatternFolder::ReplaceAsync(patternId, std::move(files), [made, onSaved] {
         if (onSaved) onSaved(made);
+    });
+}
+
+void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview, const QuantizeHelper& helper,
+                        SavedCallback onSaved, FailedCallback onFailed) {
+    MadePattern made;
+    std::vector<PatternFolder::File> files;
+    std::string error;
+    if (!MakeFiles(patternId, preview, helper.GetColors32(), helper.GetWidth(), helper.GetHeight(), made, files,
+                   error)) {
+        Engine::MainThreadDispatcher::Post([onFailed, error] {
+            if (onFailed) onFailed(error);
+        });
+        return;
+    }
+    auto shared = std::make_shared<std::vector<PatternFolder::File>>(std::move(files));
+    Engine::TaskPool::Shared().Run([patternId, shared, made, onSaved, onFailed] {
+        std::string reason;
+        const bool ok = PatternFolder::Replace(patternId, *shared, reason);
+        Engine::MainThreadDispatcher::Post([ok, reason, made, onSaved, onFailed] {
+            if (ok) {
+                if (onSaved) onSaved(made);
+            } else if (onFailed) {
+                onFailed(reason);
+            }
+        });
     });
 }
 

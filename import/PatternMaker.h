@@ -46,6 +46,8 @@ public:
     static constexpr std::int64_t kMaxCells = 131071;
 
     using SavedCallback = std::function<void(const MadePattern&)>;
+    // Why the pattern could not be saved, a sentence for the log.
+    using FailedCallback = std::function<void(const std::string& error)>;
 
     // Grid height for a grid gridWidth cells wide over the picture: gridWidth
     // divided by the picture's aspect ratio in single precision, fraction dropped.
@@ -73,6 +75,11 @@ public:
     static void Save(std::int32_t patternId, const Engine::Image& preview,
                      const std::vector<Engine::Color32>& quantized, std::int32_t width, std::int32_t height,
                      SavedCallback onSaved);
+    // The same, with exactly one of the two callbacks on the main thread:
+    // onFailed (after the log line) when the records cannot be made or the
+    // folder cannot be replaced; the old folder is then untouched.
+    static void Save(std::int32_t patternId, const Engine::Image& preview, const QuantizeHelper& helper,
+                     SavedCallback onSaved, FailedCallback onFailed);
 
     // Scales, quantizes, applies the contrast and saves, after Check. False
     // (reason in `error`, nothing written) when Check refuses.
