@@ -12,6 +12,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
 #include "services/audio/AudioManager.h"
+#include "services/categories/LocalCategoriesManager.h"
 #include "storage/DataHolderManager.h"
 #include "storage/StorageDataManager.h"
 #include "ui/framework/ModuleManager.h"
@@ -106,7 +107,8 @@ void GameInstaller::InstallBindings() {
     c.BindInterfacesAndSelf<States::StateMachineManager, States::IStateMachineManager>();
     // 22. NativeGalleryManager: c.Bind<NativeGalleryManager>();
     // 23. AnalyticsManager: c.Bind<AnalyticsManager>();
-    // 24. LocalCategoriesManager: c.BindInterfacesAndSelf<LocalCategoriesManager>();  initializable
+    // 24. (initializable)
+    c.BindInterfacesAndSelf<Managers::LocalCategoriesManager>();
 }
 
 void GameInstaller::InstallMainSignals() {
