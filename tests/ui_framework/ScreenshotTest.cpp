@@ -191,6 +191,7 @@ TEST_F(ScreenshotTest, APopupRisesOverTheWindowOnASoftDimmedBackdrop) {
     Frame(3);
     Engine::Image lobby = Shot("lobby");
     ASSERT_GT(lobby.width, 0);
+    EXPECT_LT(Sum(At(lobby, 0.446f, 0.193f)), 2.0f);  // the gallery item's clear icon
     const Engine::Color paper = At(lobby, 0.97f, 0.02f);
     EXPECT_NEAR(paper.r, Kit::kPaper.r, 0.03f);
     EXPECT_NEAR(paper.b, Kit::kPaper.b, 0.03f);
@@ -214,6 +215,23 @@ TEST_F(ScreenshotTest, APopupRisesOverTheWindowOnASoftDimmedBackdrop) {
     Seconds(0.5);
     Engine::Image closed = Shot("popup_closed");
     EXPECT_NEAR(Sum(At(closed, 0.97f, 0.02f)), Sum(paper), 0.05f);
+}
+
+TEST_F(ScreenshotTest, TheOwnWorksShowTabsSharingTheWidthWithoutClearButtons) {
+    Open(WindowId::LobbyWindow);
+    Frame(3);
+    Engine::GameObject* mine = Engine::GameObject::Find("MyWorkButton");
+    ASSERT_NE(mine, nullptr);
+    mine->GetComponent<Engine::UI::Button>()->EventOnClick.Invoke();
+    Seconds(0.4);
+    Engine::Image works = Shot("lobby_my_works");
+    ASSERT_GT(works.width, 0);
+    // Two tabs sharing the width: the first one's accent underline at a quarter, none at three quarters.
+    const Engine::Color line = At(works, 0.25f, 0.148f);
+    EXPECT_GT(line.r, line.b + 0.2f);
+    EXPECT_NEAR(Sum(At(works, 0.75f, 0.148f)), Sum(Kit::kPaper), 0.05f);
+    // No clear button on the own works' items: where the gallery shows its accent icon, the swatch shows.
+    EXPECT_GT(Sum(At(works, 0.446f, 0.193f)), 2.3f);
 }
 
 TEST_F(ScreenshotTest, EachPanelDrawsOverTheWindow) {
