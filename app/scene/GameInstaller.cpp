@@ -5,6 +5,14 @@
 #include "app/scene/ScreenTable.h"
 #include "app/states/StateMachineManager.h"
 #include "app/states/StateMapper.h"
+#include "backend/BackendInstaller.h"
+#include "backend/managers/AuthenticationManager.h"
+#include "backend/managers/CrossPromoManager.h"
+#include "backend/managers/LoaderManager.h"
+#include "backend/managers/ServerRequestManager.h"
+#include "backend/managers/SessionManager.h"
+#include "backend/net/NetCommandMapper.h"
+#include "backend/net/NetHandler.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/PlayerLoop.h"
@@ -13,6 +21,7 @@
 #include "platform/tween/TweenManager.h"
 #include "services/audio/AudioManager.h"
 #include "services/categories/LocalCategoriesManager.h"
+#include "storage/DataFolder.h"
 #include "storage/DataHolderManager.h"
 #include "storage/StorageDataManager.h"
 #include "ui/framework/ModuleManager.h"
@@ -80,10 +89,20 @@ void GameInstaller::InstallBindings() {
     // 3, 4.
     c.Bind<MetaEngine::DataHolder::DataHolderManager>();
     c.Bind<MetaEngine::StorageData::StorageDataManager>();
-    // 5. SessionManager: c.BindInterfacesAndSelf<SessionManager>();                 initializable, disposable
-    // 6. AuthenticationManager: c.BindInterfacesAndSelf<AuthenticationManager>();   initializable, tickable
-    // 7. NetCommandMapper: c.BindInterfaces<NetCommandMapper, INetCommandMapper, Platform::IInitializable>();
-    // 8. NetHandler: c.BindInterfacesAndSelf<NetHandler>();           initializable, late-tickable, disposable
+    // The backend client, social clients and key store (no roles); the backend
+    // reads the run's wall clock, so the drive mode's --now reaches it.
+    Platform::Backend::WallClock clockAdapter;
+    if (std::shared_ptr<Platform::IWallClock> clock = _context.WallClock)
+        clockAdapter = [clock] { return Platform::Backend::CallTime::FromSeconds(clock->UtcNow(), clock->LocalNow()); };
+    Backend::BackendInstaller::BindPlatform(c, {MetaEngine::StorageData::DataFolder::Get(), clockAdapter, {}});
+    // 5. (initializable, disposable)
+    c.BindInterfacesAndSelf<Managers::SessionManager>();
+    // 6. (initializable, tickable)
+    c.BindInterfacesAndSelf<Managers::AuthenticationManager>();
+    // 7.
+    c.BindInterfaces<Net::NetCommandMapper, Net::INetCommandMapper, Platform::IInitializable>();
+    // 8. (initializable, late-tickable, disposable)
+    c.BindInterfacesAndSelf<Net::NetHandler>();
     // 9.
     c.Bind<MetaEngine::ResourceLoadManager>();
     // 10. NotificationsManager: c.BindInterfacesAndSelf<NotificationsManager>();     tickable, disposable
@@ -96,11 +115,13 @@ void GameInstaller::InstallBindings() {
     // 13. AdsManager: c.BindInterfaces<AdsManager, IAdsManager, Engine::IDisposable>();  disposable
     // 14. ShareManager: c.BindInterfacesAndSelf<ShareManager>();                      disposable
     // 15. SupportManager: c.Bind<SupportManager>();
-    // 16. LoaderManager: c.Bind<LoaderManager>();
-    // 17. ServerRequestManager: c.Bind<ServerRequestManager>();
+    // 16, 17.
+    c.Bind<Managers::LoaderManager>();
+    c.Bind<Managers::ServerRequestManager>();
     // 18. (initializable, disposable)
     c.BindInterfacesAndSelf<Managers::AudioManager, MetaEngine::Audio::IAudioManager<AudioId>>();
-    // 19. CrossPromoManager: c.Bind<CrossPromoManager>();
+    // 19.
+    c.Bind<Managers::CrossPromoManager>();
     // 20. (initializable)
     c.BindInterfacesAndSelf<States::StateMapper>();
     // 21. (initializable, disposable)
