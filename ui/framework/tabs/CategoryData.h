@@ -1,5 +1,8 @@
 #pragma once
 
+// A category of the navigation is the game's one category record (the
+// backend's catalogue and the player's own shelves use it too), so there is
+// a single Game::CategoryData in the program.
 #include "storage/records/CategoryData.h"
 
 namespace MetaEngine {
