@@ -289,7 +289,7 @@ HouseAdScreen* HouseAdScreen::Build(Transform* parent, AdFormat format, const Ho
     if (rewarded) {
         // The countdown: a ring that empties, the seconds inside, a line under it.
         GameObject* dial = Node("Countdown", body);
-        Place(dial, {0.5f, 0}, {150, 150}, {-250, 130}, {0.5f, 0});
+        Place(dial, {0.5f, 0}, {150, 150}, {-250, 70}, {0.5f, 0});
         auto* track = dial->AddComponent<Image>();
         track->SetSprite(ProceduralSprites::Ring(300, 30));
         track->SetColor(kTrack);
@@ -307,7 +307,7 @@ HouseAdScreen* HouseAdScreen::Build(Transform* parent, AdFormat format, const Ho
         Stretch(seconds->GetGameObject());
         Text* caption = Label(body, "Watch to the end to earn your reward.", 36, kInk, TextAnchor::MiddleLeft);
         caption->SetLineSpacing(1.1f);
-        Place(caption->GetGameObject(), {0.5f, 0}, {470, 150}, {95, 130}, {0.5f, 0});
+        Place(caption->GetGameObject(), {0.5f, 0}, {470, 150}, {95, 70}, {0.5f, 0});
         screen->_ringFill = fillImage;
         screen->_ringText = seconds;
         screen->_caption = caption;
@@ -506,7 +506,8 @@ void HouseBannerStrip::ShowCard(const HouseAdCard& card) {
         if (n != std::string::npos) tagline = card.Body.substr(0, n) + " pictures to stitch";
     }
     Text* line = Label(row->GetTransform(), tagline, 30, kMuted, TextAnchor::UpperLeft);
-    line->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    // One line: what does not fit is cut, not drawn under the button.
+    line->SetVerticalOverflow(VerticalWrapMode::Truncate);
     Stretch(line->GetGameObject(), textLeft, 4, 260, 70);
 
     GameObject* cta = Node("Action", row->GetTransform());
