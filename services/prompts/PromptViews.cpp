@@ -119,9 +119,9 @@ GameObject* VersionCheckView::Build(Transform* parent) {
     Engine::UI::Text* title = Label(body, "Time for an update", 62, kInk, TextAnchor::MiddleCenter,
                                     FontLibrary::kTitleFamily, FontStyle::Bold);
     Place(title->GetGameObject(), {0.5f, 1}, {780, 96}, {0, -330}, {0.5f, 1});
-    Engine::UI::Text* text = Label(body, "", 38, kMuted, TextAnchor::UpperCenter);
+    Engine::UI::Text* text = Label(body, "", 36, kMuted, TextAnchor::UpperCenter);
     text->SetLineSpacing(1.15f);
-    Place(text->GetGameObject(), {0.5f, 1}, {740, 300}, {0, -445}, {0.5f, 1});
+    Place(text->GetGameObject(), {0.5f, 1}, {800, 300}, {0, -445}, {0.5f, 1});
     GameObject* accept = PillButton("AcceptButton", body, "Update", kIconDownload, kSage, Engine::Color::White(), 44);
     Place(accept, {0.5f, 0}, {560, 124}, {0, 80}, {0.5f, 0});
 
