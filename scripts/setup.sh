@@ -19,6 +19,8 @@ PACKAGES=(
   systemd libnotify-bin xdg-utils
   # content pack, benchmark peer and its photo
   librsvg2-bin imagemagick mate-backgrounds nodejs npm python3
+  # the game's music and sounds: our own notes rendered with the General MIDI soundfont, levels checked
+  fluidsynth fluid-soundfont-gm sox libsox-fmt-all
 )
 
 missing=()
