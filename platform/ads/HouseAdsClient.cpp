@@ -1,11 +1,13 @@
 #include "platform/ads/HouseAdsClient.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/ads/HouseAdViews.h"
 #include "platform/device/ILinkOpener.h"
+#include "platform/di/Container.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/scene/GameObject.h"
@@ -320,6 +322,25 @@ HouseAdsClient::HouseAdsClient(HouseAdsSettings settings, std::shared_ptr<ILinkO
     _core->catalog = HouseAdsCatalog::Load(settings.ContentPack);
     _core->settings = std::move(settings);
     _core->links = std::move(links);
+}
+
+HouseAdsClient::HouseAdsClient(Platform::Container& container)
+    : HouseAdsClient(HouseAdsSettings::FromEnvironment(), container.TryResolve<ILinkOpener>()) {}
+
+HouseAdsSettings HouseAdsSettings::FromEnvironment() {
+    HouseAdsSettings settings;
+    if (const char* fail = std::getenv("QUILTORA_HOUSE_ADS_FAIL")) settings.FailLoads = std::string(fail) == "1";
+    if (const char* seconds = std::getenv("QUILTORA_HOUSE_ADS_LOAD_SECONDS")) {
+        char* end = nullptr;
+        float value = std::strtof(seconds, &end);
+        if (end && *end == '\0' && value >= 0 && value < 600) {
+            settings.LoadSeconds = value;
+        } else {
+            Engine::Log::Warning(std::string("[HouseAds] QUILTORA_HOUSE_ADS_LOAD_SECONDS is not a number of seconds: ") +
+                                 seconds);
+        }
+    }
+    return settings;
 }
 
 HouseAdsClient::~HouseAdsClient() {

@@ -10,6 +10,7 @@ class GameObject;
 }
 
 namespace Platform {
+class Container;
 class ILinkOpener;
 }
 
@@ -28,6 +29,10 @@ struct HouseAdsSettings {
     float RewardSeconds = 15;
     float BannerRotateSeconds = 20;
     int SortingOrder = 30000;  // above every screen of the game
+
+    // The defaults, changed by QUILTORA_HOUSE_ADS_FAIL=1 (every load fails) and
+    // QUILTORA_HOUSE_ADS_LOAD_SECONDS (how long a load takes).
+    static HouseAdsSettings FromEnvironment();
 };
 
 // Our own ads network: cards that advertise the library's categories and our
@@ -41,6 +46,8 @@ public:
     static constexpr const char* kUnitPrefix = "house-";
 
     explicit HouseAdsClient(HouseAdsSettings settings = {}, std::shared_ptr<ILinkOpener> links = nullptr);
+    // The settings of the environment; the ILinkOpener when one is bound.
+    explicit HouseAdsClient(Platform::Container& container);
     ~HouseAdsClient() override;
     HouseAdsClient(const HouseAdsClient&) = delete;
     HouseAdsClient& operator=(const HouseAdsClient&) = delete;

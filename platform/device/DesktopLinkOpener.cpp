@@ -21,7 +21,7 @@ bool DesktopLinkOpener::IsAllowed(const std::string& url) {
     if (scheme.size() == url.size()) return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;  // no control characters
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "market";
 }
 
 bool DesktopLinkOpener::OpenURL(const std::string& url) {

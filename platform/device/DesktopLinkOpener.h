@@ -25,7 +25,7 @@ public:
 
     bool RecordOnly() const { return _recordOnly; }
     void SetRecordOnly(bool recordOnly) { _recordOnly = recordOnly; }
-    // http, https and mailto links only.
+    // http, https, mailto and market (store page) links only.
     static bool IsAllowed(const std::string& url);
 
 private:

@@ -14,7 +14,7 @@ void DesktopGameNotification::SetDeliveryTime(std::optional<LocalDateTime> time)
 
 DesktopNotificationsPlatform::DesktopNotificationsPlatform(std::shared_ptr<IWallClock> clock,
                                                            std::shared_ptr<IReminderService> reminders)
-    : _clock(clock ? std::move(clock) : std::make_shared<SystemWallClock>()), _reminders(std::move(reminders)) {}
+    : _clock(std::move(clock)), _reminders(std::move(reminders)) {}
 
 void DesktopNotificationsPlatform::RegisterChannel(const GameNotificationChannel& channel) {
     _channels.insert_or_assign(channel.Id, channel);
@@ -43,7 +43,7 @@ void DesktopNotificationsPlatform::ScheduleNotification(const std::shared_ptr<IG
             _toldNoService = true;
             Engine::Log::Info(kNoServiceMessage);
         }
-    } else if (when > _clock->LocalNow() &&
+    } else if (when > LocalNow(_clock.get()) &&
                !_reminders->Schedule(kUnitPrefix + std::to_string(id), when, notification->Title(),
                                      notification->Body())) {
         if (!_toldRefused) {
@@ -72,7 +72,7 @@ void DesktopNotificationsPlatform::DismissAllDisplayedNotifications() {}
 
 void DesktopNotificationsPlatform::Update() {
     if (_scheduled.empty()) return;
-    LocalDateTime now = _clock->LocalNow();
+    LocalDateTime now = LocalNow(_clock.get());
     std::vector<std::shared_ptr<IGameNotification>> due;
     for (auto it = _scheduled.begin(); it != _scheduled.end();) {
         if (it->second->DeliveryTime().value_or(LocalDateTime{}) <= now) {

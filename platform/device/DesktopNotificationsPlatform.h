@@ -66,6 +66,7 @@ public:
         "Reminders are kept, but they cannot be shown while the game is closed: this desktop has no user service "
         "manager for timers.";
 
+    // `clock` gives "now" (the system's clock when none).
     DesktopNotificationsPlatform(std::shared_ptr<IWallClock> clock,
                                  std::shared_ptr<IReminderService> reminders = std::make_shared<SystemdReminderService>());
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/device/IWallClock.h"
+
 namespace Platform {
 
 // A date and time on the local wall clock, as 100-nanosecond ticks since
@@ -22,6 +24,8 @@ struct LocalDateTime {
     // Year 1..9999, month 1..12, day 1..31.
     static LocalDateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     static LocalDateTime FromSystemTime(std::chrono::system_clock::time_point time);
+    // Seconds since 1970-01-01 00:00 local time (IWallClock::LocalNow).
+    static LocalDateTime FromLocalSeconds(std::int64_t seconds) { return {kUnixEpochTicks + seconds * kTicksPerSecond}; }
     std::chrono::system_clock::time_point ToSystemTime() const;
 
     LocalDateTime AddSeconds(double seconds) const;
@@ -39,33 +43,11 @@ struct LocalDateTime {
     friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
-// Where "now" on the wall clock comes from: the system, or a clock the
-// drive mode and the tests set. Main thread only.
-class IWallClock {
-public:
-    virtual ~IWallClock() = default;
-    virtual std::chrono::system_clock::time_point Now() const = 0;
-    LocalDateTime LocalNow() const { return LocalDateTime::FromSystemTime(Now()); }
-};
-
-class SystemWallClock final : public IWallClock {
-public:
-    std::chrono::system_clock::time_point Now() const override { return std::chrono::system_clock::now(); }
-};
-
-class ManualWallClock final : public IWallClock {
-public:
-    explicit ManualWallClock(std::chrono::system_clock::time_point now = std::chrono::system_clock::now())
-        : _now(now) {}
-    std::chrono::system_clock::time_point Now() const override { return _now; }
-    void Set(std::chrono::system_clock::time_point now) { _now = now; }
-    void SetLocal(LocalDateTime now) { _now = now.ToSystemTime(); }
-    void Advance(double seconds) {
-        _now += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
-    }
-
-private:
-    std::chrono::system_clock::time_point _now;
-};
+// "Now" on a wall clock, as a local date and time.
+inline LocalDateTime LocalNow(const IWallClock& clock) { return LocalDateTime::FromLocalSeconds(clock.LocalNow()); }
+// "Now" on a clock that may be missing (the system's clock then).
+inline LocalDateTime LocalNow(const IWallClock* clock) {
+    return clock ? LocalNow(*clock) : LocalDateTime::FromSystemTime(std::chrono::system_clock::now());
+}
 
 }  // namespace Platform

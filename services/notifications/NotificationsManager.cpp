@@ -12,7 +12,7 @@ namespace Game {
 NotificationsManager::NotificationsManager(std::shared_ptr<Platform::IWallClock> clock,
                                            MetaEngine::StateReporters* reporters, PlatformFactory factory,
                                            std::string dataFolder)
-    : _clock(clock ? std::move(clock) : std::make_shared<Platform::SystemWallClock>()),
+    : _clock(std::move(clock)),
       _reporters(reporters),
       _factory(std::move(factory)),
       _dataFolder(std::move(dataFolder)) {
@@ -29,7 +29,7 @@ NotificationsManager::NotificationsManager(std::shared_ptr<Platform::IWallClock>
 }
 
 NotificationsManager::NotificationsManager(Platform::Container& container)
-    : NotificationsManager(container.TryResolve<Platform::IWallClock>(),
+    : NotificationsManager(container.Resolve<Platform::IWallClock>(),
                            container.TryResolve<MetaEngine::StateReporters>().get()) {}
 
 NotificationsManager::~NotificationsManager() {
@@ -132,7 +132,7 @@ void NotificationsManager::OnForegrounding() {
     if (!_serializer) return;
     auto stored = _serializer->Deserialize(*_platform);
     if (!stored) return;
-    Platform::LocalDateTime now = _clock->LocalNow();
+    Platform::LocalDateTime now = Platform::LocalNow(_clock.get());
     for (const auto& notification : *stored) {
         auto delivery = notification->DeliveryTime();
         if (delivery && *delivery > now) _pending.push_back(std::make_shared<PendingNotification>(notification));

@@ -48,7 +48,7 @@ public:
     explicit NotificationsManager(std::shared_ptr<Platform::IWallClock> clock = nullptr,
                                   MetaEngine::StateReporters* reporters = nullptr, PlatformFactory factory = {},
                                   std::string dataFolder = {});
-    // Resolves Platform::IWallClock and MetaEngine::StateReporters when they are bound.
+    // Resolves Platform::IWallClock, and MetaEngine::StateReporters when bound.
     explicit NotificationsManager(Platform::Container& container);
     ~NotificationsManager() override;
     NotificationsManager(const NotificationsManager&) = delete;

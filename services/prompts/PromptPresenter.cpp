@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/di/Container.h"
 #include "platform/engine/assets/AssetCatalog.h"
 #include "platform/engine/scene/GameObject.h"
 
@@ -10,6 +11,9 @@ namespace Game {
 PromptPresenter::PromptPresenter(MetaEngine::StateReporters* reporters) : _reporters(reporters) {
     if (_reporters) _reporters->Add(this);
 }
+
+PromptPresenter::PromptPresenter(Platform::Container& container)
+    : PromptPresenter(container.TryResolve<MetaEngine::StateReporters>().get()) {}
 
 PromptPresenter::~PromptPresenter() {
     if (_reporters) _reporters->Remove(this);

@@ -9,6 +9,9 @@
 namespace Engine {
 class GameObject;
 }
+namespace Platform {
+class Container;
+}
 
 namespace Game {
 
@@ -18,6 +21,8 @@ namespace Game {
 class PromptPresenter final : public MetaEngine::IStateReporter {
 public:
     explicit PromptPresenter(MetaEngine::StateReporters* reporters = nullptr);
+    // Reports to MetaEngine::StateReporters when it is bound.
+    explicit PromptPresenter(Platform::Container& container);
     ~PromptPresenter() override;
     PromptPresenter(const PromptPresenter&) = delete;
     PromptPresenter& operator=(const PromptPresenter&) = delete;

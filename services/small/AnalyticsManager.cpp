@@ -10,14 +10,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device/LocalDateTime.h"
+#include "platform/di/Container.h"
 #include "platform/engine/core/Log.h"
 #include "storage/DataFolder.h"
 
 namespace Game {
 
 AnalyticsManager::AnalyticsManager(std::shared_ptr<Platform::IWallClock> clock, std::string dataFolder)
-    : _clock(clock ? std::move(clock) : std::make_shared<Platform::SystemWallClock>()),
+    : _clock(std::move(clock)),
       _dataFolder(std::move(dataFolder)) {}
+
+AnalyticsManager::AnalyticsManager(Platform::Container& container)
+    : AnalyticsManager(container.Resolve<Platform::IWallClock>()) {}
 
 void AnalyticsManager::OnOpenLobbyEvent() {
     Engine::Log::Info(std::string("Social app events are not available on this device; \"") + kOpenLobbyEvent +
@@ -29,7 +33,7 @@ void AnalyticsManager::SendAttributionEvent(const std::string& name, const std::
     Engine::Log::Info("Attribution event \"" + name + "\" sent (quantity " + quantity + ").");
     nlohmann::json line = {{"event", name},
                            {"params", {{"quantity", quantity}}},
-                           {"time", _clock->LocalNow().ToIsoString()}};
+                           {"time", Platform::LocalNow(_clock.get()).ToIsoString()}};
     std::string text = line.dump() + "\n";
     std::string folder = _dataFolder.empty() ? MetaEngine::StorageData::DataFolder::Get() : _dataFolder;
     std::string path = (std::filesystem::path(folder) / kFileName).string();

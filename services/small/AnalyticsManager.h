@@ -4,6 +4,7 @@
 #include <string>
 
 namespace Platform {
+class Container;
 class IWallClock;
 }
 
@@ -19,7 +20,9 @@ public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
     // `dataFolder` empty: the game's data folder.
-    explicit AnalyticsManager(std::shared_ptr<Platform::IWallClock> clock = nullptr, std::string dataFolder = {});
+    explicit AnalyticsManager(std::shared_ptr<Platform::IWallClock> clock, std::string dataFolder = {});
+    // Resolves Platform::IWallClock.
+    explicit AnalyticsManager(Platform::Container& container);
 
     void OnOpenLobbyEvent();
     // Appends one attribution event with its parameters.

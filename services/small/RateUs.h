@@ -7,6 +7,7 @@ namespace MetaEngine::StorageData {
 class StorageDataManager;
 }
 namespace Platform {
+class Container;
 class ILinkOpener;
 }
 
@@ -22,14 +23,17 @@ public:
     static constexpr const char* kLikeUsWasShowed = "like_us_was_showed";
     static constexpr const char* kStateName = "RateUs";
 
-    RateUs(PromptPresenter& prompts, MetaEngine::StorageData::StorageDataManager& storage,
+    RateUs(std::shared_ptr<PromptPresenter> prompts,
+           std::shared_ptr<MetaEngine::StorageData::StorageDataManager> storage,
            std::shared_ptr<Platform::ILinkOpener> links, std::string storeUrl);
+    // Resolves PromptPresenter, StorageDataManager, and ILinkOpener and ServicesSettings when bound.
+    explicit RateUs(Platform::Container& container);
 
     void ShowRateUs();
 
 private:
-    PromptPresenter& _prompts;
-    MetaEngine::StorageData::StorageDataManager& _storage;
+    std::shared_ptr<PromptPresenter> _prompts;
+    std::shared_ptr<MetaEngine::StorageData::StorageDataManager> _storage;
     std::shared_ptr<Platform::ILinkOpener> _links;
     std::string _storeUrl;
 };

@@ -2,12 +2,23 @@
 
 #include "platform/device/DeviceFacts.h"
 #include "platform/device/ILinkOpener.h"
+#include "platform/di/Container.h"
+#include "services/small/GameVersion.h"
+#include "services/small/ServicesSettings.h"
 
 namespace Game {
 
 SupportManager::SupportManager(std::shared_ptr<Platform::ILinkOpener> links,
                                std::shared_ptr<Platform::IDeviceFacts> device, std::string supportMail)
     : _links(std::move(links)), _device(std::move(device)), _supportMail(std::move(supportMail)) {}
+
+SupportManager::SupportManager(Platform::Container& container) : _links(container.TryResolve<Platform::ILinkOpener>()) {
+    ServicesSettings settings;
+    if (container.HasBinding<ServicesSettings>()) settings = *container.Resolve<ServicesSettings>();
+    _supportMail = settings.SupportMail;
+    _device = container.TryResolve<Platform::IDeviceFacts>();
+    if (!_device) _device = std::make_shared<Platform::DesktopDeviceFacts>(settings.ProductName, kAppVersion);
+}
 
 std::string SupportManager::MyEscapeURL(const std::string& url) {
     static const char* kHex = "0123456789ABCDEF";

@@ -4,6 +4,7 @@
 #include <string>
 
 namespace Platform {
+class Container;
 class IDeviceFacts;
 class ILinkOpener;
 }  // namespace Platform
@@ -17,6 +18,8 @@ class SupportManager {
 public:
     SupportManager(std::shared_ptr<Platform::ILinkOpener> links, std::shared_ptr<Platform::IDeviceFacts> device,
                    std::string supportMail);
+    // Resolves ILinkOpener, IDeviceFacts and ServicesSettings when bound (the desktop's facts otherwise).
+    explicit SupportManager(Platform::Container& container);
 
     void SendMessageToSupport(const std::string& userId);
     // The mail link SendMessageToSupport opens.

@@ -1,19 +1,28 @@
 #include "services/small/VersionCheck.h"
 
 #include "platform/device/ILinkOpener.h"
+#include "platform/di/Container.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/scene/GameObject.h"
 #include "services/prompts/PromptPresenter.h"
 #include "services/prompts/PromptViews.h"
+#include "services/small/GameVersion.h"
+#include "services/small/ServicesSettings.h"
 
 namespace Game {
 
-VersionCheck::VersionCheck(PromptPresenter& prompts, std::shared_ptr<Platform::ILinkOpener> links,
+VersionCheck::VersionCheck(std::shared_ptr<PromptPresenter> prompts, std::shared_ptr<Platform::ILinkOpener> links,
                            std::string storeUrl, std::string installedVersion)
-    : _prompts(prompts),
+    : _prompts(std::move(prompts)),
       _links(std::move(links)),
       _storeUrl(std::move(storeUrl)),
       _installedVersion(std::move(installedVersion)) {}
+
+VersionCheck::VersionCheck(Platform::Container& container)
+    : VersionCheck(container.Resolve<PromptPresenter>(), container.TryResolve<Platform::ILinkOpener>(),
+                   container.HasBinding<ServicesSettings>() ? container.Resolve<ServicesSettings>()->StoreUrl
+                                                            : std::string(),
+                   kAppVersion) {}
 
 std::optional<std::vector<long long>> VersionCheck::Parse(const std::string& version) {
     std::vector<long long> parts;
@@ -71,7 +80,7 @@ bool VersionCheck::CheckVersion(const std::string& serverVersion) {
         return false;
     }
     if (!IsOlder(*installed, *server)) return false;
-    Engine::GameObject* prompt = _prompts.Show(VersionCheckView::kTemplateName, kStateName);
+    Engine::GameObject* prompt = _prompts->Show(VersionCheckView::kTemplateName, kStateName);
     if (prompt)
         if (auto* view = prompt->GetComponent<VersionCheckView>()) {
             std::shared_ptr<Platform::ILinkOpener> links = _links;

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace Platform {
+class Container;
 class ILinkOpener;
 }
 
@@ -22,8 +23,10 @@ class VersionCheck {
 public:
     static constexpr const char* kStateName = "VersionCheck";
 
-    VersionCheck(PromptPresenter& prompts, std::shared_ptr<Platform::ILinkOpener> links, std::string storeUrl,
-                 std::string installedVersion);
+    VersionCheck(std::shared_ptr<PromptPresenter> prompts, std::shared_ptr<Platform::ILinkOpener> links,
+                 std::string storeUrl, std::string installedVersion);
+    // Resolves PromptPresenter, and ILinkOpener and ServicesSettings when bound; this build's version.
+    explicit VersionCheck(Platform::Container& container);
 
     // True (after showing the prompt) when the installed version is older than `serverVersion`.
     bool CheckVersion(const std::string& serverVersion);
@@ -36,7 +39,7 @@ public:
     static std::string UpdateText(const std::string& installedVersion, const std::string& serverVersion);
 
 private:
-    PromptPresenter& _prompts;
+    std::shared_ptr<PromptPresenter> _prompts;
     std::shared_ptr<Platform::ILinkOpener> _links;
     std::string _storeUrl;
     std::string _installedVersion;

@@ -12,6 +12,20 @@
 namespace Platform {
 namespace {
 
+// A wall clock the test sets (local seconds since 1970, like the app's).
+class FakeWallClock final : public IWallClock {
+public:
+    std::int64_t UtcNow() const override { return _local; }
+    std::int64_t LocalNow() const override { return _local; }
+    void SetLocal(LocalDateTime time) {
+        _local = (time.Ticks - LocalDateTime::kUnixEpochTicks) / LocalDateTime::kTicksPerSecond;
+    }
+    void Advance(std::int64_t seconds) { _local += seconds; }
+
+private:
+    std::int64_t _local = 0;
+};
+
 TEST(LocalDateTimeTest, TicksCountFromYearOne) {
     EXPECT_EQ(LocalDateTime::FromCivil(1, 1, 1).Ticks, 0);
     EXPECT_EQ(LocalDateTime::FromCivil(1970, 1, 1).Ticks, 621355968000000000LL);
@@ -25,10 +39,11 @@ TEST(LocalDateTimeTest, SystemTimeRoundTripsThroughTheLocalZone) {
         auto back = LocalDateTime::FromSystemTime(civil.ToSystemTime());
         EXPECT_EQ(back, civil) << civil.ToIsoString() << " came back as " << back.ToIsoString();
     }
-    ManualWallClock clock;
+    FakeWallClock clock;
     clock.SetLocal(LocalDateTime::FromCivil(2026, 12, 25, 6, 0, 0));
     clock.Advance(90);
-    EXPECT_EQ(clock.LocalNow().ToIsoString(), "2026-12-25T06:01:30");
+    EXPECT_EQ(LocalNow(clock).ToIsoString(), "2026-12-25T06:01:30");
+    EXPECT_EQ(LocalDateTime::FromLocalSeconds(0).Ticks, LocalDateTime::kUnixEpochTicks);
 }
 
 class RecordingReminders final : public IReminderService {
@@ -67,7 +82,7 @@ public:
 };
 
 TEST(DesktopNotificationsPlatformTest, IdsCountUpAndExplicitIdsAreKept) {
-    auto clock = std::make_shared<ManualWallClock>();
+    auto clock = std::make_shared<FakeWallClock>();
     clock->SetLocal(LocalDateTime::FromCivil(2026, 12, 25));
     auto reminders = std::make_shared<RecordingReminders>();
     DesktopNotificationsPlatform platform(clock, reminders);
@@ -106,7 +121,7 @@ TEST(DesktopNotificationsPlatformTest, MappingAndMisuse) {
         EXPECT_STREQ(e.what(), "value");
     }
 
-    DesktopNotificationsPlatform platform(std::make_shared<ManualWallClock>(), std::make_shared<RecordingReminders>());
+    DesktopNotificationsPlatform platform(std::make_shared<FakeWallClock>(), std::make_shared<RecordingReminders>());
     try {
         platform.ScheduleNotification(nullptr);
         ADD_FAILURE();
@@ -122,7 +137,7 @@ TEST(DesktopNotificationsPlatformTest, MappingAndMisuse) {
 }
 
 TEST(DesktopNotificationsPlatformTest, DueRemindersAreRaisedOnceWhileRunning) {
-    auto clock = std::make_shared<ManualWallClock>();
+    auto clock = std::make_shared<FakeWallClock>();
     clock->SetLocal(LocalDateTime::FromCivil(2026, 12, 25));
     DesktopNotificationsPlatform platform(clock, std::make_shared<RecordingReminders>());
     auto n = platform.CreateNotification();

@@ -44,11 +44,12 @@ TEST(DesktopLinkOpenerTest, RecordsEveryLinkAndHandsOnlyWebAndMailLinksOn) {
     });
     EXPECT_TRUE(opener.OpenURL("https://play.google.com/store/apps/details?id=x"));
     EXPECT_TRUE(opener.OpenURL("mailto:support%40quiltora.app?subject=Support"));
+    EXPECT_TRUE(opener.OpenURL("market://details?id=app.quiltora.stitch"));
     for (const char* refused : {"/etc/passwd", "--version", "file:///etc/passwd", "javascript:alert(1)", "https://a\nb"})
         EXPECT_FALSE(opener.OpenURL(refused)) << refused;
-    ASSERT_EQ(launched.size(), 2u);
+    ASSERT_EQ(launched.size(), 3u);
     EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://play.google.com/store/apps/details?id=x"}));
-    EXPECT_EQ(opener.OpenedLinks().size(), 2u);
+    EXPECT_EQ(opener.OpenedLinks().size(), 3u);
 
     DesktopLinkOpener recorder(true, [&](const std::vector<std::string>&) {
         ADD_FAILURE() << "recording mode opens nothing";

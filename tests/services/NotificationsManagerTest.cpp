@@ -50,7 +50,7 @@ const LocalDateTime kNow = LocalDateTime::FromCivil(2026, 12, 25, 6, 0, 0);
 class NotificationsManagerTest : public ::testing::Test {
 protected:
     NotificationsManagerTest()
-        : clock(std::make_shared<Platform::ManualWallClock>()),
+        : clock(std::make_shared<NotificationsTest::FakeWallClock>()),
           reminders(std::make_shared<RecordingReminders>()) {
         clock->SetLocal(kNow);
     }
@@ -86,17 +86,17 @@ protected:
         auto a = manager.CreateNotification();
         a->SetTitle("How about playing?");
         a->SetBody("Leave all your worries behind and relax a little.");
-        a->SetDeliveryTime(clock->LocalNow().AddDays(3));
+        a->SetDeliveryTime(Platform::LocalNow(*clock).AddDays(3));
         auto b = manager.CreateNotification();
         b->SetTitle("We missed you.");
         b->SetBody("You haven't played in a long time. Maybe now is the time?");
-        b->SetDeliveryTime(clock->LocalNow().AddDays(5));
+        b->SetDeliveryTime(Platform::LocalNow(*clock).AddDays(5));
         manager.ScheduleNotification(a);
         manager.ScheduleNotification(b);
     }
 
     TestSupport::TempDir folder;
-    std::shared_ptr<Platform::ManualWallClock> clock;
+    std::shared_ptr<NotificationsTest::FakeWallClock> clock;
     std::shared_ptr<RecordingReminders> reminders;
     MetaEngine::StateReporters reporters;
     FakeContentRoot root;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/LocalDateTime.h"
+
 namespace NotificationsTest {
 
 // Builds expected file bytes by hand.
@@ -19,6 +21,20 @@ struct Bytes {
         data.insert(data.end(), text.begin(), text.end());
         return *this;
     }
+};
+
+// A wall clock the test sets (local seconds since 1970, like the app's).
+class FakeWallClock final : public Platform::IWallClock {
+public:
+    std::int64_t UtcNow() const override { return _local; }
+    std::int64_t LocalNow() const override { return _local; }
+    void SetLocal(Platform::LocalDateTime time) {
+        _local = (time.Ticks - Platform::LocalDateTime::kUnixEpochTicks) / Platform::LocalDateTime::kTicksPerSecond;
+    }
+    void Advance(std::int64_t seconds) { _local += seconds; }
+
+private:
+    std::int64_t _local = 0;
 };
 
 }  // namespace NotificationsTest

@@ -95,12 +95,12 @@ protected:
 
     std::shared_ptr<Engine::ManualClock> clock;
     std::shared_ptr<Platform::DesktopLinkOpener> links = std::make_shared<Platform::DesktopLinkOpener>(true);
-    PromptPresenter prompts;
+    std::shared_ptr<PromptPresenter> prompts = std::make_shared<PromptPresenter>();
 };
 
 TEST_F(PromptScreenshotTest, RateUsPrompt) {
     TestSupport::TempDir folder;
-    MetaEngine::StorageData::StorageDataManager storage(folder.Path());
+    auto storage = std::make_shared<MetaEngine::StorageData::StorageDataManager>(folder.Path());
     RateUs rateUs(prompts, storage, links, "https://store/quiltora");
     rateUs.ShowRateUs();
     Engine::GameObject* prompt = Engine::GameObject::Find("RateUsCanvas");

@@ -30,6 +30,7 @@
 #include "services/small/SupportManager.h"
 #include "services/small/VersionCheck.h"
 #include "storage/StorageDataManager.h"
+#include "tests/services/NotificationsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace Game {
@@ -67,7 +68,7 @@ protected:
 
     MetaEngine::StateReporters reporters;
     std::shared_ptr<Platform::DesktopLinkOpener> links = std::make_shared<Platform::DesktopLinkOpener>(true);
-    PromptPresenter prompts{&reporters};
+    std::shared_ptr<PromptPresenter> prompts = std::make_shared<PromptPresenter>(&reporters);
     LinksStateReporter linksReporter{links, &reporters};
 };
 
@@ -117,7 +118,7 @@ TEST_F(PromptsTest, AnOutdatedVersionShowsTheUpdatePromptWithItsText) {
 
 TEST_F(PromptsTest, RateUsAcceptStoresTheKeyOpensTheStoreAndCloses) {
     TestSupport::TempDir folder;
-    MetaEngine::StorageData::StorageDataManager storage(folder.Path());
+    auto storage = std::make_shared<MetaEngine::StorageData::StorageDataManager>(folder.Path());
     RateUs rateUs(prompts, storage, links, "https://store/quiltora");
 
     rateUs.ShowRateUs();
@@ -127,7 +128,7 @@ TEST_F(PromptsTest, RateUsAcceptStoresTheKeyOpensTheStoreAndCloses) {
     view->CloseButton()->Press();
     Frame();
     EXPECT_EQ(Prompt(), "null");
-    EXPECT_FALSE(storage.Has(RateUs::kLikeUsWasShowed)) << "closing does not count as accepting";
+    EXPECT_FALSE(storage->Has(RateUs::kLikeUsWasShowed)) << "closing does not count as accepting";
     EXPECT_TRUE(links->OpenedLinks().empty());
 
     rateUs.ShowRateUs();
@@ -136,7 +137,7 @@ TEST_F(PromptsTest, RateUsAcceptStoresTheKeyOpensTheStoreAndCloses) {
     view->AcceptButton()->Press();
     Frame();
     EXPECT_EQ(Prompt(), "null");
-    EXPECT_EQ(storage.Get<int>(RateUs::kLikeUsWasShowed, 0), 1);
+    EXPECT_EQ(storage->Get<int>(RateUs::kLikeUsWasShowed, 0), 1);
     nlohmann::json state;
     reporters.Report(state);
     EXPECT_EQ(state["links"], nlohmann::json::array({"https://store/quiltora"}));
@@ -168,7 +169,7 @@ TEST(SupportManagerTest, TheMailCarriesTheDeviceAndTheUserId) {
 TEST(AnalyticsManagerTest, LobbyEventIsLoggedAndAppendedAsOneJsonLine) {
     TestSupport::LogCapture log;
     TestSupport::TempDir folder;
-    auto clock = std::make_shared<Platform::ManualWallClock>();
+    auto clock = std::make_shared<NotificationsTest::FakeWallClock>();
     clock->SetLocal(Platform::LocalDateTime::FromCivil(2026, 12, 25, 7, 30, 0));
     AnalyticsManager analytics(clock, folder.Path());
     analytics.OnOpenLobbyEvent();
