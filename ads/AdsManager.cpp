@@ -18,7 +18,9 @@ AdsManager::AdsManager(std::shared_ptr<Platform::Ads::IAdsClient> client, MetaEn
 
 AdsManager::AdsManager(Platform::Container& container)
     : AdsManager(container.Resolve<Platform::Ads::IAdsClient>(),
-                 container.TryResolve<MetaEngine::StateReporters>().get()) {}
+                 container.TryResolve<MetaEngine::StateReporters>().get()) {
+    _reportersOwner = container.TryResolve<MetaEngine::StateReporters>();
+}
 
 AdsManager::~AdsManager() {
     *_alive = false;
@@ -189,6 +191,8 @@ void AdsManager::Dispose() {
     _appOpenSubscriptions.Clear();
     if (_bannerView) _bannerView->Destroy();
     *_alive = false;
+    if (_reporters) _reporters->Remove(this);
+    _reporters = nullptr;
 }
 
 void AdsManager::ReportState(nlohmann::json& state) const {

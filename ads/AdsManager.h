@@ -71,6 +71,7 @@ private:
 
     std::shared_ptr<Platform::Ads::IAdsClient> _client;
     MetaEngine::StateReporters* _reporters = nullptr;
+    std::shared_ptr<MetaEngine::StateReporters> _reportersOwner;  // keeps the container's alive until we leave it
     std::function<void()> _rewardedSuccess;
     std::function<void()> _rewardedFailure;
     IContentRoot* _contentRoot = nullptr;

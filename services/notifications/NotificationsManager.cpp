@@ -30,7 +30,9 @@ NotificationsManager::NotificationsManager(std::shared_ptr<Platform::IWallClock>
 
 NotificationsManager::NotificationsManager(Platform::Container& container)
     : NotificationsManager(container.Resolve<Platform::IWallClock>(),
-                           container.TryResolve<MetaEngine::StateReporters>().get()) {}
+                           container.TryResolve<MetaEngine::StateReporters>().get()) {
+    _reportersOwner = container.TryResolve<MetaEngine::StateReporters>();
+}
 
 NotificationsManager::~NotificationsManager() {
     if (_reporters) _reporters->Remove(this);
@@ -157,6 +159,8 @@ void NotificationsManager::Tick() {
 }
 
 void NotificationsManager::Dispose() {
+    if (_reporters) _reporters->Remove(this);
+    _reporters = nullptr;
     if (!_platform) return;
     _subscriptions.Clear();
     _platform->Dispose();

@@ -90,6 +90,7 @@ private:
 
     std::shared_ptr<Platform::IWallClock> _clock;
     MetaEngine::StateReporters* _reporters = nullptr;
+    std::shared_ptr<MetaEngine::StateReporters> _reportersOwner;  // keeps the container's alive until we leave it
     PlatformFactory _factory;
     std::string _dataFolder;
     IContentRoot* _contentRoot = nullptr;

@@ -13,7 +13,9 @@ PromptPresenter::PromptPresenter(MetaEngine::StateReporters* reporters) : _repor
 }
 
 PromptPresenter::PromptPresenter(Platform::Container& container)
-    : PromptPresenter(container.TryResolve<MetaEngine::StateReporters>().get()) {}
+    : PromptPresenter(container.TryResolve<MetaEngine::StateReporters>().get()) {
+    _reportersOwner = container.TryResolve<MetaEngine::StateReporters>();
+}
 
 PromptPresenter::~PromptPresenter() {
     if (_reporters) _reporters->Remove(this);

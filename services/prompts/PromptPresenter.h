@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ private:
         std::string name;
     };
     MetaEngine::StateReporters* _reporters;
+    std::shared_ptr<MetaEngine::StateReporters> _reportersOwner;  // keeps the container's alive until we leave it
     std::vector<Shown> _shown;
 };
 

@@ -20,7 +20,10 @@
 #include "platform/engine/scene/SceneGraph.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/widgets/Button.h"
+#include "platform/di/Container.h"
+#include "services/notifications/NotificationsManager.h"
 #include "services/prompts/PromptPresenter.h"
+#include "services/small/ServicesSettings.h"
 #include "services/prompts/PromptViews.h"
 #include "services/small/AnalyticsManager.h"
 #include "services/small/GameVersion.h"
@@ -256,6 +259,47 @@ TEST_F(ConnectionWatcherTest, ALostNetworkShowsTheCoverAtTheNextCheck) {
 
 TEST(ReachabilityTest, TheEmbeddedBackendIsAlwaysReachable) {
     EXPECT_TRUE(Platform::EmbeddedBackendReachability().IsReachable());
+}
+
+}  // namespace
+}  // namespace Game
+
+namespace Game {
+namespace {
+
+// The installer's one-line bindings: every service builds from the container.
+TEST(ServiceBindingsTest, ServicesResolveFromTheContainer) {
+    TestSupport::TempDir folder;
+    Platform::Container c;
+    auto reporters = std::make_shared<MetaEngine::StateReporters>();
+    c.Bind<MetaEngine::StateReporters>(reporters);
+    auto clock = std::make_shared<NotificationsTest::FakeWallClock>();
+    clock->SetLocal(Platform::LocalDateTime::FromCivil(2026, 12, 25, 7, 0, 0));
+    c.BindInterfaces<NotificationsTest::FakeWallClock, Platform::IWallClock>(clock);
+    auto links = std::make_shared<Platform::DesktopLinkOpener>(true);
+    c.BindInterfaces<Platform::DesktopLinkOpener, Platform::ILinkOpener>(links);
+    c.Bind<ServicesSettings>(std::make_shared<ServicesSettings>(ServicesSettings{"market://details?id=q", "help@q.app"}));
+    c.Bind<MetaEngine::StorageData::StorageDataManager>(
+        std::make_shared<MetaEngine::StorageData::StorageDataManager>(folder.Path()));
+    c.BindInterfacesAndSelf<NotificationsManager>();
+    c.Bind<PromptPresenter>();
+    c.Bind<RateUs>();
+    c.Bind<VersionCheck>();
+    c.Bind<SupportManager>();
+    c.Bind<AnalyticsManager>();
+    c.Start();
+
+    c.Resolve<SupportManager>()->SendMessageToSupport("u 1");
+    ASSERT_EQ(links->OpenedLinks().size(), 1u);
+    EXPECT_EQ(links->OpenedLinks()[0].rfind("mailto:help%40q.app?subject=Support&body=%0A%0AQuiltora%0ADevice", 0), 0u);
+    EXPECT_NE(links->OpenedLinks()[0].find("Game%20version%3A%20" + std::string(kAppVersion)), std::string::npos);
+    EXPECT_FALSE(c.Resolve<VersionCheck>()->CheckVersion("0.0.1"));
+    nlohmann::json state;
+    reporters->Report(state);
+    EXPECT_TRUE(state.contains("notifications"));
+    EXPECT_TRUE(state["prompt"].is_null());
+    c.Dispose();
+    Engine::SceneGraph::Reset();
 }
 
 }  // namespace
