@@ -39,7 +39,8 @@ constexpr Color kMustard = Color::Hex(0xF0C260);
 constexpr Color kShadow = Color(0.24f, 0.18f, 0.12f, 0.16f);
 
 // Font Awesome 4 code points.
-constexpr char32_t kIconClose = 0xF00D, kIconCheck = 0xF00C, kIconHeart = 0xF004,
+constexpr char32_t kIconClose = 0xF00D, kIconCheck = 0xF00C, kIconHeart = 0xF004, kIconStar = 0xF005,
+                   kIconPaintBrush = 0xF1FC,
                    kIconDownload = 0xF019, kIconPlay = 0xF04B;
 
 std::string Utf8(char32_t c) {
@@ -115,7 +116,7 @@ Text* Icon(Transform* parent, char32_t glyph, int size, Color color) {
 
 // A picture cropped to a square (or to the frame's shape) inside a rounded white frame.
 void FramedPicture(Transform* parent, const std::shared_ptr<Engine::Texture2D>& texture, float aspect,
-                   float border) {
+                   float border, int variant = 0) {
     GameObject* inner = Node("Picture", parent);
     Stretch(inner, border, border, border, border);
     inner->AddComponent<RectMask>();
@@ -124,9 +125,12 @@ void FramedPicture(Transform* parent, const std::shared_ptr<Engine::Texture2D>& 
     auto* picture = pictureObject->AddComponent<RawImage>();
     picture->SetRaycastTarget(false);
     if (!texture) {
-        picture->SetColor(kCloth);
-        Text* heart = Icon(pictureObject->GetTransform(), kIconHeart, 72, kAccent.WithAlpha(0.7f));
-        (void)heart;
+        // Without a picture: a soft thread colour with a white motif.
+        static constexpr Color kThreads[] = {kAccent, kSage, Color::Hex(0xA99BD6)};
+        static constexpr char32_t kMotifs[] = {kIconHeart, kIconPaintBrush, kIconStar};
+        int i = ((variant % 3) + 3) % 3;
+        picture->SetColor(kThreads[i].WithAlpha(0.85f));
+        Icon(pictureObject->GetTransform(), kMotifs[i], 84, Color::White());
         return;
     }
     picture->SetTexture(texture);
@@ -187,7 +191,7 @@ void BuildHero(Transform* parent, const HouseAdCard& card, HouseAdTextures& text
         std::shared_ptr<Engine::Texture2D> texture;
         if (static_cast<std::size_t>(pictureIndex) < card.Pictures.size())
             texture = textures.Get(card.Pictures[static_cast<std::size_t>(pictureIndex)]);
-        FramedPicture(frame->GetTransform(), texture, 1.0f, 12);
+        FramedPicture(frame->GetTransform(), texture, 1.0f, 12, pictureIndex);
     }
 }
 
