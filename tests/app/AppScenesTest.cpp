@@ -16,7 +16,15 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/RectTransformUtility.h"
+#include "app/content/ContentRoot.h"
+#include "app/scene/MainResponseReceivedSignal.h"
+#include "app/states/StateMachineManager.h"
+#include "services/audio/AudioManager.h"
+#include "storage/DataHolderManager.h"
 #include "storage/StorageDataManager.h"
+#include "ui/framework/ModuleManager.h"
+#include "ui/framework/ResourceLoadManager.h"
+#include "ui/framework/WindowManager.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -144,6 +152,33 @@ TEST_F(AppScenesTest, TheGameSceneHasItsObjectsAndStartsTheServicesInOrder) {
     // The scene's end disposes the services: every reporter is gone, and a new scene starts afresh.
     Engine::SceneGraph::Reset();
     EXPECT_EQ(_context.Reporters->Count(), 0u);
+}
+
+TEST_F(AppScenesTest, TheInstallerBindsEachServiceAsTheTypesOfItsRowAndDeclaresTheMainSignal) {
+    Game::AppScenes::BuildGameScene(_context);
+    auto* installer = GameObject::Find("GameInstaller")->GetComponent<Game::GameInstaller>();
+    ASSERT_NE(installer, nullptr);
+    Platform::Container& c = *installer->Container();
+    EXPECT_TRUE(c.IsStarted());
+    EXPECT_EQ(c.Resolve<Game::IContentRoot>().get(), c.Resolve<Game::ContentRoot>().get());
+    EXPECT_TRUE(c.HasBinding<MetaEngine::DataHolder::DataHolderManager>());
+    EXPECT_TRUE(c.HasBinding<MetaEngine::StorageData::StorageDataManager>());
+    EXPECT_TRUE(c.HasBinding<MetaEngine::ResourceLoadManager>());
+    EXPECT_TRUE(c.HasBinding<MetaEngine::ModuleManager>());
+    EXPECT_EQ(c.Resolve<MetaEngine::IWindowManager<Game::WindowId>>().get(),
+              static_cast<MetaEngine::IWindowManager<Game::WindowId>*>(c.Resolve<Game::Managers::WindowManager>().get()));
+    EXPECT_EQ(c.Resolve<MetaEngine::Audio::IAudioManager<Game::AudioId>>().get(),
+              static_cast<MetaEngine::Audio::IAudioManager<Game::AudioId>*>(c.Resolve<Game::Managers::AudioManager>().get()));
+    EXPECT_EQ(c.Resolve<Game::States::IStateMachineManager>().get(),
+              static_cast<Game::States::IStateMachineManager*>(c.Resolve<Game::States::StateMachineManager>().get()));
+    EXPECT_EQ(c.Resolve<MetaEngine::StateReporters>(), _context.Reporters);
+    EXPECT_EQ(c.Resolve<Platform::ILinkOpener>()->OpenedLinks().size(), 0u);
+    EXPECT_TRUE(c.Resolve<Platform::SignalBus>()->IsDeclared<Game::MainResponseReceivedSignal>());
+    // Started in binding order: the content root's device class, then the window manager took
+    // its layers, then the game flow entered its first state.
+    auto windows = c.Resolve<Game::Managers::WindowManager>();
+    EXPECT_NE(windows->Windows(), nullptr);
+    EXPECT_STREQ(c.Resolve<Game::States::StateMachineManager>()->GetStateMachine()->CurrentStateName(), "AuthState");
 }
 
 TEST_F(AppScenesTest, AfterStartTheFrameLoopHasNoFixedStepPhaseAndRunsAtSixty) {

@@ -56,9 +56,11 @@ check 11 '"ok":true'
 [ -s "$data/game/prefs_policy.bytes" ] || fail "policy was not stored"
 
 # The stored policy is 1: a second launch never shows the consent view.
-second="$(drive <<'CMDS'
+second="$(drive <<CMDS
 until state=AuthState 60
 state
+resize 800 600
+screenshot $data/wide.png
 quit
 CMDS
 )" || fail "the second run failed: $(tail -5 "$data/log")"
@@ -66,5 +68,7 @@ mapfile -t answers <<<"$second"
 check 0 '"ok":true'
 check 1 '"scene":"Game"'
 check 1 '"consent":false'
+check 2 '"width":800'
+check 3 '"height":600'
 grep -q "Enter AuthState" "$data/log" || fail "the game flow did not start"
 echo "drive mode: ok"

@@ -184,6 +184,11 @@ protected:
             Engine::PlayerLoop::RunFrame();
         }
     }
+    // Runs frames until the scripted input is used up, then `extra` more.
+    void Play(int extra = 1) {
+        while (!script->IsFinished()) Frame();
+        Frame(extra);
+    }
     // Frames until at least `seconds` more of game time have passed.
     void Seconds(double seconds) {
         const double end = Engine::Time::time() + seconds - 1e-9;

@@ -46,7 +46,11 @@ public:
         HierarchyFixOnShow();
         OnPropertiesSet();
         _isVisible = true;
-        GetGameObject()->SetActive(true);
+        Engine::GameObject* object = GetGameObject();
+        const bool wasActive = object->ActiveSelf();
+        object->SetActive(true);
+        // A template made active (and enabled before its animator was set) gets no enable hook here.
+        if (wasActive && _showAnimationEverytime) StartInAnimation();
     }
 
     void Hide(bool needToDestroy) override {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/tween/TweenManager.h"
 
@@ -14,11 +15,22 @@ void NotificationPanelView::SetParts(Engine::UI::Text* notificationText, Engine:
     _canvasGroup = group;
 }
 
+void NotificationPanelView::SetBackground(Engine::UI::Image* background, Engine::Color dark, Engine::Color light) {
+    _background = background;
+    _darkBackground = dark;
+    _lightBackground = light;
+}
+
 void NotificationPanelView::OnModelSet() {
     const auto& model = GetModel();
+    const Engine::Color color = model ? model->TextColor : Engine::Color::White();
     if (auto* text = _notificationText.Get()) {
         text->SetText(model ? model->NotificationText : std::string());
-        text->SetColor(model ? model->TextColor : Engine::Color::White());
+        text->SetColor(color);
+    }
+    if (auto* background = _background.Get()) {
+        const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+        background->SetColor(luminance > 0.6f ? _darkBackground : _lightBackground);
     }
     auto& tweens = Platform::TweenManager::Shared();
     Engine::WeakRef<Engine::UI::CanvasGroup> group = _canvasGroup;

@@ -13,6 +13,7 @@ namespace Engine {
 class RectTransform;
 namespace UI {
 class CanvasGroup;
+class Image;
 class Text;
 }  // namespace UI
 }  // namespace Engine
@@ -40,6 +41,8 @@ public:
 
     // Template data: the text, the moving part, the opacity of the whole panel.
     void SetParts(Engine::UI::Text* notificationText, Engine::RectTransform* content, Engine::UI::CanvasGroup* group);
+    // The card behind the text (may be unset): dark behind light text, white behind dark or vivid text.
+    void SetBackground(Engine::UI::Image* background, Engine::Color dark, Engine::Color light);
     Engine::UI::Text* NotificationText() const { return _notificationText.Get(); }
     Engine::RectTransform* Content() const { return _content.Get(); }
     Engine::UI::CanvasGroup* Group() const { return _canvasGroup.Get(); }
@@ -53,6 +56,9 @@ private:
     Engine::WeakRef<Engine::UI::Text> _notificationText;
     Engine::WeakRef<Engine::RectTransform> _content;
     Engine::WeakRef<Engine::UI::CanvasGroup> _canvasGroup;
+    Engine::WeakRef<Engine::UI::Image> _background;
+    Engine::Color _darkBackground;
+    Engine::Color _lightBackground;
     Platform::SequencePtr _sequence;
 };
 

@@ -53,7 +53,8 @@ GameObject* BuildNotificationPanel(Transform* parent) {
     Kit::Place(content, kCenter, {880, 150}, {0, 120});
     GameObject* card = Kit::Node("Toast", content->GetTransform());
     Kit::Stretch(card);
-    Kit::Panel(card, Kit::kToast, 44)->SetRaycastTarget(false);
+    UI::Image* toast = Kit::Panel(card, Kit::kToast, 44);
+    toast->SetRaycastTarget(false);
     Kit::Shadow(card->GetTransform(), 44, 0.16f);
     UI::Text* text = Kit::Label(card->GetTransform(), "", 40, Color::White(), UI::TextAnchor::MiddleCenter,
                                 UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
@@ -63,6 +64,7 @@ GameObject* BuildNotificationPanel(Transform* parent) {
 
     auto* module = root->AddComponent<NotificationPanelView>();
     module->SetParts(text, content->GetRectTransform(), group);
+    module->SetBackground(toast, Kit::kToast, Kit::kCard);
     return root;
 }
 
@@ -100,13 +102,12 @@ GameObject* BuildCrossPromoPanel(Transform* parent) {
     backdrop->AddComponent<UI::Image>()->SetColor(Color::Hex(0x2E2A3A, 0.42f));
 
     GameObject* card = Kit::Node("Card", root->GetTransform());
-    Kit::Place(card, kCenter, {900, 1080});
+    Kit::Place(card, kCenter, {900, 1040});
     Kit::Panel(card, Kit::kCard, 52);
     Kit::Shadow(card->GetTransform(), 52, 0.18f);
 
     GameObject* bannerBox = Kit::Node("BannerBox", card->GetTransform());
-    Kit::Place(bannerBox, {0.5f, 1}, {820, 520}, {0, -300});
-    Kit::Panel(bannerBox, Kit::kPaper, 36)->SetRaycastTarget(false);
+    Kit::Place(bannerBox, {0.5f, 1}, {820, 410}, {0, -330});
     GameObject* bannerObject = Kit::Node("Banner", bannerBox->GetTransform());
     Kit::Stretch(bannerObject);
     auto* banner = bannerObject->AddComponent<UI::RawImage>();
@@ -117,14 +118,14 @@ GameObject* BuildCrossPromoPanel(Transform* parent) {
     UI::Text* description = Kit::Label(card->GetTransform(), "", 38, Kit::kInk);
     description->GetGameObject()->SetName("DescriptionText");
     description->SetHorizontalOverflow(UI::HorizontalWrapMode::Wrap);
-    Kit::Place(description->GetGameObject(), {0.5f, 1}, {780, 220}, {0, -700});
+    Kit::Place(description->GetGameObject(), {0.5f, 1}, {780, 180}, {0, -650});
 
     UI::Button* accept = Kit::PillButton("AcceptButton", card->GetTransform(), "Take a look", Kit::kAccent,
                                          Color::White(), 40, 56);
-    Kit::Place(accept->GetGameObject(), {0.5f, 0}, {560, 124}, {0, 110});
+    Kit::Place(accept->GetGameObject(), {0.5f, 0}, {560, 124}, {0, 120});
     UI::Button* close =
-        Kit::IconButton("CloseButton", card->GetTransform(), Kit::kIconClose, 96, Kit::kTrack, Kit::kInk);
-    Kit::Place(close->GetGameObject(), {1, 1}, {96, 96}, {-20, 20});
+        Kit::IconButton("CloseButton", card->GetTransform(), Kit::kIconClose, 84, Kit::kTrack, Kit::kInk);
+    Kit::Place(close->GetGameObject(), {1, 1}, {84, 84}, {-58, -58});
 
     auto* module = root->AddComponent<CrossPromoPanelView>();
     module->SetParts({accept, close, banner, description, fitter, group});
