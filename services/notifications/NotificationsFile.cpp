@@ -164,7 +164,7 @@ std::optional<std::vector<std::shared_ptr<Platform::IGameNotification>>> Default
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec)) return std::nullopt;
     std::string error;
-    auto bytes = MetaEngine::StorageData::AtomicFile::ReadAll(_path, error);
+    auto bytes = MetaEngine::StorageData::AtomicFile::ReadRegular(_path, NotificationsFile::kMaxFileBytes, error);
     if (!bytes) {
         Engine::Log::Warning("[NotificationsManager] cannot read " + _path + ": " + error);
         return std::nullopt;

@@ -21,6 +21,8 @@ namespace Game {
 class NotificationsFile {
 public:
     static constexpr std::uint8_t kVersion = 0;
+    // Far above any real schedule; a larger file is not read.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
     using Factory = std::function<std::shared_ptr<Platform::IGameNotification>()>;
 
     static std::vector<std::uint8_t> Encode(const std::vector<std::shared_ptr<Platform::IGameNotification>>& entries);

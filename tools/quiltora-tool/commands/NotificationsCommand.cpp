@@ -30,7 +30,8 @@ int RunNotifications(const std::vector<std::string>& args) {
         return 0;
     }
     std::string error;
-    auto bytes = MetaEngine::StorageData::AtomicFile::ReadAll(file.string(), error);
+    auto bytes = MetaEngine::StorageData::AtomicFile::ReadRegular(file.string(), Game::NotificationsFile::kMaxFileBytes,
+                                                                  error);
     if (!bytes) {
         std::cerr << "quiltora-tool notifications: cannot read " << file.string() << ": " << error << "\n";
         return 1;
