@@ -15,6 +15,8 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libsodium-dev
   # fonts: a rounded friendly face and an icon font
   fonts-comfortaa fonts-quicksand fonts-font-awesome
+  # desktop reminders and the system's link handler
+  systemd libnotify-bin xdg-utils
   # content pack, benchmark peer and its photo
   librsvg2-bin imagemagick mate-backgrounds nodejs npm python3
   # the game's music and sounds: our own notes rendered with the General MIDI soundfont, levels checked

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Game {
+
+class IContentRoot;
+
+// The game's four ad formats. Every call is made on the main thread and every
+// action passed in runs on the main thread.
+class IAdsManager {
+public:
+    virtual ~IAdsManager() = default;
+
+    // Whether the player sees the app-open ad on resume; false until set.
+    virtual bool NeedToShowAds() const = 0;
+    virtual void SetNeedToShowAds(bool value) = 0;
+    // A rewarded video is loaded and can be shown now.
+    virtual bool IsRewardedAvailable() = 0;
+    // ids: banner, interstitial, rewarded, app-open unit ids, in this order;
+    // an empty one switches its format off. Until Init every call does nothing.
+    virtual void Init(IContentRoot* contentRoot, bool isTest, const std::vector<std::string>& ids) = 0;
+    virtual void ShowBanner() = 0;
+    virtual void HideBanner() = 0;
+    virtual void ShowInterstitial() = 0;
+    // onSuccess when the reward is earned; onFailure on every close of the
+    // video. Only the latest pair is kept.
+    virtual void ShowRewardedAd(std::function<void()> onSuccess, std::function<void()> onFailure = {}) = 0;
+    virtual void ShowAppOpenAd() = 0;
+};
+
+}  // namespace Game
