@@ -1,17 +1,24 @@
 #include "app/states/StateMachineManager.h"
 
+#include "backend/managers/AuthenticationManager.h"
+#include "backend/managers/ServerRequestManager.h"
+
 namespace Game::States {
 
 void StateMachineManager::Inject(Platform::Container& container) {
     _context = &container;
     _stateMapper = container.Resolve<StateMapper>();
     _reporters = container.TryResolve<MetaEngine::StateReporters>();
+    _authenticationManager = container.TryResolve<Managers::AuthenticationManager>();
+    _serverRequestManager = container.TryResolve<Managers::ServerRequestManager>();
 }
 
 void StateMachineManager::Initialize() {
-    // Start-up triggers, each advancing through UpdateState:
-    //   the authentication service's EventAuthenticateComplete (subscribe here once it is bound);
-    //   the request service's EventMainDataReceived (subscribe here once it is bound).
+    // The start-up triggers: a completed login, then every start-up result arrived.
+    if (_authenticationManager)
+        _triggers.Add(_authenticationManager->EventAuthenticateComplete.Subscribe([this] { UpdateState(); }));
+    if (_serverRequestManager)
+        _triggers.Add(_serverRequestManager->EventMainDataReceived.Subscribe([this] { UpdateState(); }));
     _stateMachine = std::make_unique<States::StateMachine<StateMachineManager>>(*this, _context);
     _stateMachine->ChangeState(_stateMapper->GetState(StateType::AuthState));
     if (_reporters) _reporters->Add(this);

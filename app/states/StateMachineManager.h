@@ -9,6 +9,11 @@
 #include "services/flow/StateMachine.h"
 #include "ui/framework/StateReporters.h"
 
+namespace Game::Managers {
+class AuthenticationManager;
+class ServerRequestManager;
+}  // namespace Game::Managers
+
 namespace Game::States {
 
 // Owns the game-flow machine. Initialize subscribes the start-up triggers
@@ -42,6 +47,8 @@ private:
     Platform::Container* _context = nullptr;
     std::shared_ptr<StateMapper> _stateMapper;
     std::shared_ptr<MetaEngine::StateReporters> _reporters;
+    std::shared_ptr<Managers::AuthenticationManager> _authenticationManager;
+    std::shared_ptr<Managers::ServerRequestManager> _serverRequestManager;
     std::unique_ptr<States::StateMachine<StateMachineManager>> _stateMachine;
     Engine::Event<> _eventOnStateChanged;
     Engine::CompositeDisposable _triggers;
