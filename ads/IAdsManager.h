@@ -4,24 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "backend/managers/IAdsManagerSetup.h"
+
 namespace Game {
 
 class IContentRoot;
 
 // The game's four ad formats. Every call is made on the main thread and every
 // action passed in runs on the main thread.
-class IAdsManager {
+class IAdsManager : public IAdsManagerSetup {
 public:
     virtual ~IAdsManager() = default;
 
     // Whether the player sees the app-open ad on resume; false until set.
     virtual bool NeedToShowAds() const = 0;
-    virtual void SetNeedToShowAds(bool value) = 0;
+    void SetNeedToShowAds(bool value) override = 0;
     // A rewarded video is loaded and can be shown now.
     virtual bool IsRewardedAvailable() = 0;
     // ids: banner, interstitial, rewarded, app-open unit ids, in this order;
     // an empty one switches its format off. Until Init every call does nothing.
-    virtual void Init(IContentRoot* contentRoot, bool isTest, const std::vector<std::string>& ids) = 0;
+    void Init(IContentRoot* contentRoot, bool isTest, const std::vector<std::string>& ids) override = 0;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
     virtual void ShowInterstitial() = 0;

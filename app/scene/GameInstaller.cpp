@@ -1,5 +1,7 @@
 #include "app/scene/GameInstaller.h"
 
+#include "ads/AdsManager.h"
+#include "app/AppConstants.h"
 #include "app/content/ContentRoot.h"
 #include "app/scene/MainResponseReceivedSignal.h"
 #include "app/scene/ScreenTable.h"
@@ -13,6 +15,7 @@
 #include "backend/managers/SessionManager.h"
 #include "backend/net/NetCommandMapper.h"
 #include "backend/net/NetHandler.h"
+#include "platform/ads/HouseAdsClient.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/PlayerLoop.h"
@@ -21,6 +24,13 @@
 #include "platform/tween/TweenManager.h"
 #include "services/audio/AudioManager.h"
 #include "services/categories/LocalCategoriesManager.h"
+#include "services/notifications/NotificationsManager.h"
+#include "services/prompts/PromptPresenter.h"
+#include "services/small/AnalyticsManager.h"
+#include "services/small/RateUs.h"
+#include "services/small/ServicesSettings.h"
+#include "services/small/SupportManager.h"
+#include "services/small/VersionCheck.h"
 #include "storage/DataFolder.h"
 #include "storage/DataHolderManager.h"
 #include "storage/StorageDataManager.h"
@@ -105,16 +115,26 @@ void GameInstaller::InstallBindings() {
     c.BindInterfacesAndSelf<Net::NetHandler>();
     // 9.
     c.Bind<MetaEngine::ResourceLoadManager>();
-    // 10. NotificationsManager: c.BindInterfacesAndSelf<NotificationsManager>();     tickable, disposable
+    // 10. (tickable, disposable)
+    c.BindInterfacesAndSelf<NotificationsManager>();
     // 11. The module manager with the screens' view-to-controller table (initializable).
     auto modules = std::make_shared<MetaEngine::ModuleManager>(c);
     ScreenTable::RegisterModules(*modules);
     c.BindInterfacesAndSelf<MetaEngine::ModuleManager>(modules);
     // 12. (initializable, disposable)
     c.BindInterfacesAndSelf<Managers::WindowManager, MetaEngine::IWindowManager<WindowId>>();
-    // 13. AdsManager: c.BindInterfaces<AdsManager, IAdsManager, Engine::IDisposable>();  disposable
+    // 13. Our house-ads network under the ads manager (disposable); the backend's
+    // result commands reach it as IAdsManagerSetup.
+    c.BindInterfaces<Platform::Ads::HouseAdsClient, Platform::Ads::IAdsClient>();
+    c.BindInterfaces<AdsManager, IAdsManager, IAdsManagerSetup, Engine::IDisposable>();
     // 14. ShareManager: c.BindInterfacesAndSelf<ShareManager>();                      disposable
-    // 15. SupportManager: c.Bind<SupportManager>();
+    // 15. The small services read the store page and the support address.
+    c.Bind<ServicesSettings>(std::make_shared<ServicesSettings>(
+        ServicesSettings{std::string(AppConstants::kGooglePlayGameURL), std::string(AppConstants::kSupportMail)}));
+    c.Bind<SupportManager>();
+    c.Bind<PromptPresenter>();
+    c.Bind<RateUs>();
+    c.Bind<VersionCheck>();
     // 16, 17.
     c.Bind<Managers::LoaderManager>();
     c.Bind<Managers::ServerRequestManager>();
@@ -127,7 +147,8 @@ void GameInstaller::InstallBindings() {
     // 21. (initializable, disposable)
     c.BindInterfacesAndSelf<States::StateMachineManager, States::IStateMachineManager>();
     // 22. NativeGalleryManager: c.Bind<NativeGalleryManager>();
-    // 23. AnalyticsManager: c.Bind<AnalyticsManager>();
+    // 23.
+    c.Bind<AnalyticsManager>();
     // 24. (initializable)
     c.BindInterfacesAndSelf<Managers::LocalCategoriesManager>();
 }

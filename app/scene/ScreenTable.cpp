@@ -2,6 +2,7 @@
 
 #include "platform/engine/assets/AssetCatalog.h"
 #include "services/audio/AudioCatalog.h"
+#include "services/prompts/PromptViews.h"
 #include "ui/framework/ModuleManager.h"
 #include "ui/screens/panels/PanelTemplates.h"
 
@@ -15,6 +16,7 @@ void ScreenTable::RegisterContent() {
     // Screen templates, by WindowId name; a new screen adds its line here
     // (Engine::AssetCatalog::RegisterTemplate("LobbyWindow", ...)).
     Panels::RegisterPanelTemplates();
+    RegisterPromptTemplates();
 }
 
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
