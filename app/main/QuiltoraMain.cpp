@@ -5,6 +5,7 @@
 #include "app/AppArguments.h"
 #include "app/AppContext.h"
 #include "app/device/RecordingLinkOpener.h"
+#include "platform/device/DesktopLinkOpener.h"
 #include "app/device/SystemWallClock.h"
 #include "app/drive/DriveRun.h"
 #include "app/scene/AppScenes.h"
@@ -84,8 +85,12 @@ int main(int argc, char** argv) {
     Game::ScreenTable::RegisterContent();
     Game::AppContext context;
     context.IsDevBuild = QUILTORA_DEV_BUILD != 0;
-    // The desktop opener takes over once it exists; until then links are recorded.
-    context.LinkOpener = std::make_shared<Game::Device::RecordingLinkOpener>();
+    // A player's links go to the desktop's handler; the drive mode records them instead.
+    if (app.Drive) {
+        context.LinkOpener = std::make_shared<Game::Device::RecordingLinkOpener>();
+    } else {
+        context.LinkOpener = std::make_shared<Platform::DesktopLinkOpener>();
+    }
     if (app.Drive) return Game::Drive::RunDriveMode(shell, context, app.LocalNow);
 
     if (app.LocalNow) {
