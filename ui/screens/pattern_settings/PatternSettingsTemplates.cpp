@@ -89,11 +89,20 @@ SliderRow MakeRow(Transform* card, int index, const std::string& name, char32_t 
     GameObject* handleObject = Kit::Node("Handle", handleArea->GetTransform());
     // The slider stretches the handle over the track's 20; this makes it a 64 circle.
     handleObject->GetRectTransform()->SetSizeDelta({64, 44});
-    Kit::Shadow(handleObject->GetTransform(), 32, 0.18f);
-    Kit::Panel(handleObject, Kit::kCard, 32);
+    // Shadow, knob and dot move with the handle.
+    GameObject* shadow = Kit::Node("Shadow", handleObject->GetTransform());
+    Kit::Stretch(shadow, -14, -20, -14, -8);
+    auto* shade = shadow->AddComponent<UI::Image>();
+    shade->SetSprite(UI::ProceduralSprites::SoftShadow(32, 16));
+    shade->SetType(UI::Image::Type::Sliced);
+    shade->SetColor(Color(0.24f, 0.18f, 0.12f, 0.22f));
+    shade->SetRaycastTarget(false);
+    GameObject* knob = Kit::Node("Knob", handleObject->GetTransform());
+    Kit::Stretch(knob);
+    Kit::Panel(knob, Kit::kCard, 32);
     GameObject* dot = Kit::Node("Dot", handleObject->GetTransform());
-    Kit::Place(dot, {0.5f, 0.5f}, {24, 24});
-    Kit::Panel(dot, tint, 12)->SetRaycastTarget(false);
+    Kit::Place(dot, {0.5f, 0.5f}, {26, 26});
+    Kit::Panel(dot, tint, 13)->SetRaycastTarget(false);
 
     auto* slider = trackObject->AddComponent<UI::Slider>();
     slider->SetTargetGraphic(track);
