@@ -24,6 +24,7 @@
 #include "platform/tween/TweenManager.h"
 #include "services/audio/AudioManager.h"
 #include "services/categories/LocalCategoriesManager.h"
+#include "services/gallery/NativeGalleryManager.h"
 #include "services/notifications/NotificationsManager.h"
 #include "services/prompts/PromptPresenter.h"
 #include "services/small/AnalyticsManager.h"
@@ -146,7 +147,8 @@ void GameInstaller::InstallBindings() {
     c.BindInterfacesAndSelf<States::StateMapper>();
     // 21. (initializable, disposable)
     c.BindInterfacesAndSelf<States::StateMachineManager, States::IStateMachineManager>();
-    // 22. NativeGalleryManager: c.Bind<NativeGalleryManager>();
+    // 22. (disposable)
+    c.BindInterfacesAndSelf<Managers::NativeGalleryManager>();
     // 23.
     c.Bind<AnalyticsManager>();
     // 24. (initializable)
