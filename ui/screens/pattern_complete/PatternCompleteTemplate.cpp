@@ -1,0 +1,135 @@
+#include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
+
+#include <string>
+
+#include "core/textures/PatternTexture.h"
+#include "platform/engine/assets/AssetCatalog.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RatioFitter.h"
+#include "platform/engine/ui/widgets/Button.h"
+#include "ui/framework/ModuleManager.h"
+#include "ui/framework/ScreenAnimations.h"
+#include "ui/framework/ScreenKit.h"
+#include "ui/framework/WindowView.h"
+#include "ui/screens/pattern_complete/PatternCompleteWindowController.h"
+#include "ui/screens/pattern_complete/PatternCompleteWindowView.h"
+
+namespace Game::PatternCompleteScreen {
+
+namespace Kit = Game::ScreenKit;
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+namespace UI = Engine::UI;
+
+namespace {
+
+constexpr char32_t kIconStar = 0xF005;
+constexpr char32_t kIconDownload = 0xF019;
+constexpr char32_t kIconShare = 0xF1E0;  // share-alt
+constexpr char32_t kIconBack = 0xF053;   // chevron-left
+
+// A pill button with an icon before its label.
+UI::Button* IconPill(const std::string& name, Transform* parent, char32_t glyph, const std::string& text, Color fill,
+                     Color ink) {
+    UI::Button* button = Kit::PillButton(name, parent, "", fill, ink, 40, 56);
+    UI::Text* icon = Kit::Icon(button->GetTransform(), glyph, 40, ink);
+    Kit::Place(icon->GetGameObject(), {0, 0.5f}, {60, 60}, {76, 0});
+    UI::Text* label = Kit::Label(button->GetTransform(), text, 40, ink, UI::TextAnchor::MiddleLeft,
+                                 UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
+    Kit::Stretch(label->GetGameObject(), 124, 0, 24, 0);
+    return button;
+}
+
+}  // namespace
+
+GameObject* BuildPatternCompleteWindow(Transform* parent) {
+    GameObject* root = Kit::Node(std::string(ToString(WindowId::PatternCompleteWindow)), parent);
+    Kit::Stretch(root);
+    auto* window = root->AddComponent<WindowView>();
+    MetaEngine::ScreenAnimations::AttachFade(window);
+    root->AddComponent<UI::Image>()->SetColor(Kit::kPaper);
+    auto* textures = root->AddComponent<PixelArtCore::PatternTexture>();
+
+    PatternCompleteWindowView::Parts parts;
+    parts.PatternTexture = textures;
+
+    UI::Text* title = Kit::Label(root->GetTransform(), "Pattern complete!", 84, Kit::kInk, UI::TextAnchor::MiddleCenter,
+                                 UI::FontLibrary::kTitleFamily, UI::FontStyle::Bold);
+    title->GetGameObject()->SetName("Title");
+    Kit::Place(title->GetGameObject(), {0.5f, 1}, {1000, 130}, {0, -250});
+    UI::Text* subtitle = Kit::Label(root->GetTransform(), "Every stitch in its place", 40, Kit::kMuted);
+    subtitle->GetGameObject()->SetName("Subtitle");
+    Kit::Place(subtitle->GetGameObject(), {0.5f, 1}, {1000, 70}, {0, -345});
+
+    // The card with the finished picture, a little above the middle.
+    GameObject* card = Kit::Node("Card", root->GetTransform());
+    Kit::Place(card, {0.5f, 0.5f}, {860, 860}, {0, 90});
+    Kit::Panel(card, Kit::kCard, 56);
+    Kit::Shadow(card->GetTransform(), 56, 0.16f);
+    parts.Card = card->GetRectTransform();
+
+    GameObject* frame = Kit::Node("Frame", card->GetTransform());
+    Kit::Stretch(frame, 56, 56, 56, 56);
+    GameObject* preview = Kit::Node("PreviewContainer", frame->GetTransform());
+    Kit::Stretch(preview);
+    auto* fitter = preview->AddComponent<UI::RatioFitter>();
+    fitter->SetAspectMode(UI::RatioFitter::AspectMode::FitInParent);
+    fitter->SetAspectRatio(1);
+    parts.AspectRatioFitter = fitter;
+    parts.PreviewContainer = preview->GetRectTransform();
+    // What the capture copies: the cloth behind the picture, then the picture.
+    preview->AddComponent<UI::Image>()->SetColor(Color::Hex(0xF6F1E7));
+    GameObject* picture = Kit::Node("ImgProgress", preview->GetTransform());
+    Kit::Stretch(picture);
+    auto* image = picture->AddComponent<UI::Image>();
+    image->SetColor(Color(1, 1, 1, 0));  // empty until the picture arrives
+    image->SetRaycastTarget(false);
+    parts.ImgProgress = image;
+
+    // Sparkles around the card.
+    const struct {
+        Vector2 position;
+        float size;
+        Color color;
+    } sparkles[] = {
+        {{-420, 560}, 64, Kit::kAccent}, {{400, 590}, 48, Kit::kLavender}, {{470, 260}, 40, Kit::kSage},
+        {{-470, 140}, 44, Kit::kLavender}, {{-380, -380}, 52, Kit::kSage}, {{430, -350}, 60, Kit::kAccent},
+    };
+    int index = 0;
+    for (const auto& s : sparkles) {
+        GameObject* sparkle = Kit::Node("Sparkle_" + std::to_string(index++), root->GetTransform());
+        Kit::Place(sparkle, {0.5f, 0.5f}, {s.size, s.size}, s.position + Vector2{0, 90});
+        UI::Text* star = Kit::Icon(sparkle->GetTransform(), kIconStar, static_cast<int>(s.size), s.color);
+        Kit::Stretch(star->GetGameObject());
+        parts.Sparkles.push_back(star->GetRectTransform());
+    }
+
+    UI::Button* save = IconPill("SaveButton", root->GetTransform(), kIconDownload, "Save", Kit::kAccent, Color::White());
+    Kit::Place(save->GetGameObject(), {0.5f, 0}, {400, 132}, {-215, 400});
+    UI::Button* share = IconPill("ShareButton", root->GetTransform(), kIconShare, "Share", Kit::kSage, Color::White());
+    Kit::Place(share->GetGameObject(), {0.5f, 0}, {400, 132}, {215, 400});
+    UI::Button* back = IconPill("BackButton", root->GetTransform(), kIconBack, "Back to patterns", Kit::kCard, Kit::kInk);
+    Kit::Place(back->GetGameObject(), {0.5f, 0}, {830, 120}, {0, 230});
+    Kit::Shadow(back->GetTransform(), 56, 0.08f);
+    parts.SaveButton = save;
+    parts.ShareButton = share;
+    parts.BackButton = back;
+
+    auto* view = root->AddComponent<PatternCompleteWindowView>();
+    view->SetParts(parts);
+    return root;
+}
+
+void RegisterTemplate() {
+    Engine::AssetCatalog::RegisterTemplate(std::string(ToString(WindowId::PatternCompleteWindow)),
+                                           BuildPatternCompleteWindow);
+}
+
+void RegisterModules(MetaEngine::ModuleManager& modules) {
+    modules.Register<PatternCompleteWindowView, PatternCompleteWindowController>();
+}
+
+}  // namespace Game::PatternCompleteScreen
