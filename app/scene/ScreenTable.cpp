@@ -5,6 +5,7 @@
 #include "services/prompts/PromptViews.h"
 #include "ui/framework/ModuleManager.h"
 #include "ui/screens/panels/PanelTemplates.h"
+#include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 
 namespace Game {
 
@@ -17,11 +18,13 @@ void ScreenTable::RegisterContent() {
     // (Engine::AssetCatalog::RegisterTemplate("LobbyWindow", ...)).
     Panels::RegisterPanelTemplates();
     RegisterPromptTemplates();
+    PatternSettings::RegisterPatternSettingsTemplate();
 }
 
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     // A new screen adds its pair here (modules.Register<LobbyWindowView, LobbyWindowController>()).
     Panels::RegisterPanelModules(modules);
+    PatternSettings::RegisterPatternSettingsModules(modules);
 }
 
 }  // namespace Game
