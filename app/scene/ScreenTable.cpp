@@ -1,13 +1,19 @@
 #include "app/scene/ScreenTable.h"
 
+#include "app/AppConstants.h"
 #include "platform/engine/assets/AssetCatalog.h"
 #include "services/audio/AudioCatalog.h"
 #include "services/prompts/PromptViews.h"
 #include "ui/framework/ModuleManager.h"
+#include "ui/screens/lobby/LobbyShared.h"
+#include "ui/screens/lobby/LobbyTemplates.h"
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 
 namespace Game {
+
+static_assert(LobbyShared::kImportedPatternId == AppConstants::kImportedPatternId,
+              "the lobby and the app agree where imported ids start");
 
 void ScreenTable::RegisterContent() {
     // Data assets.
@@ -17,6 +23,7 @@ void ScreenTable::RegisterContent() {
     // Screen templates, by WindowId name; a new screen adds its line here
     // (Engine::AssetCatalog::RegisterTemplate("LobbyWindow", ...)).
     Panels::RegisterPanelTemplates();
+    Lobby::RegisterLobbyTemplates();
     RegisterPromptTemplates();
     PatternSettings::RegisterPatternSettingsTemplate();
 }
@@ -24,6 +31,7 @@ void ScreenTable::RegisterContent() {
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     // A new screen adds its pair here (modules.Register<LobbyWindowView, LobbyWindowController>()).
     Panels::RegisterPanelModules(modules);
+    Lobby::RegisterLobbyModules(modules);
     PatternSettings::RegisterPatternSettingsModules(modules);
 }
 
