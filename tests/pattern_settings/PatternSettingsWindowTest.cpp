@@ -15,7 +15,9 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/widgets/Slider.h"
 #include "platform/tasks/MainThreadDispatcher.h"
+#include "services/categories/LocalCategoriesManager.h"
 #include "storage/DataHolderManager.h"
+#include "storage/StorageDataManager.h"
 #include "tests/ui_framework/FrameworkFixture.h"
 #include "ui/screens/panels/NotificationPanelView.h"
 #include "ui/screens/panels/PanelTemplates.h"
@@ -35,7 +37,14 @@ using Game::WindowId;
 // pattern folder of its own.
 class PatternSettingsWindowTest : public UiFrameworkTest::FrameworkTest {
 protected:
-    void BindServices(Platform::Container& c) override { c.Bind<MetaEngine::DataHolder::DataHolderManager>(); }
+    void BindServices(Platform::Container& c) override {
+        c.Bind<MetaEngine::DataHolder::DataHolderManager>();
+        auto storage = std::make_shared<MetaEngine::StorageData::StorageDataManager>(prefsDir.Path());
+        c.Bind<MetaEngine::StorageData::StorageDataManager>(storage);
+        categories = std::make_shared<Game::Managers::LocalCategoriesManager>(storage);
+        c.Bind<Game::Managers::LocalCategoriesManager>(categories);
+        categories->Initialize();
+    }
     void RegisterModules(MetaEngine::ModuleManager& modules) override {
         Game::Panels::RegisterPanelModules(modules);
         Game::PatternSettings::RegisterPatternSettingsModules(modules);
@@ -118,6 +127,8 @@ protected:
     }
 
     TestSupport::TempDir dataDir;
+    TestSupport::TempDir prefsDir;
+    std::shared_ptr<Game::Managers::LocalCategoriesManager> categories;
     std::vector<std::shared_ptr<PixelArtCore::GameData>> handedOver;
 };
 
@@ -199,10 +210,8 @@ TEST_F(PatternSettingsWindowTest, ContrastFiltersThePreviewLiveAndSizeAndColours
 }
 
 TEST_F(PatternSettingsWindowTest, ContrastShapesPreviewQButNotTheDataAndPlayHandsThePatternOver) {
-    std::vector<std::int32_t> shelved;
     auto* view = OpenWith(42, TwoTone(1080, 1920));
     ASSERT_NE(view, nullptr);
-    Controller()->SetAddMyWorkItem([&](std::int32_t id) { shelved.push_back(id); });
     const auto& parts = view->GetParts();
     parts.SizeSlider->SetValue(50);
     view->Quantize();
@@ -220,7 +229,7 @@ TEST_F(PatternSettingsWindowTest, ContrastShapesPreviewQButNotTheDataAndPlayHand
     EXPECT_EQ(game->TargetMeta->Width, 50);
     EXPECT_EQ(game->TargetMeta->Height, 88);
     EXPECT_EQ(game->TargetProgressData->Percents, 0);
-    EXPECT_EQ(shelved, std::vector<std::int32_t>{42});
+    EXPECT_TRUE(categories->IsInProgress(42));
     auto holder = container.Resolve<MetaEngine::DataHolder::DataHolderManager>();
     EXPECT_EQ(holder->GetData<PixelArtCore::GameData>(), game);
 
@@ -256,6 +265,7 @@ TEST_F(PatternSettingsWindowTest, BackWritesNothingAndLeavesThePatternUnstarted)
     }
     EXPECT_FALSE(manager->IsScreenRegistered(WindowId::PatternSettingsWindow));
     EXPECT_TRUE(handedOver.empty());
+    EXPECT_FALSE(categories->IsInProgress(43));
     EXPECT_FALSE(fs::exists(dataDir.Path() + "/Patterns/43"));
     EXPECT_FALSE(PixelArtCore::PatternFolder::IsStarted(43));
     EXPECT_FALSE(State().contains("settings"));
@@ -271,6 +281,7 @@ TEST_F(PatternSettingsWindowTest, AFailedWriteEndsTheBlockWithARedNotificationAn
     Frame(2);
     EXPECT_FALSE(view->GetParts().RaycastBlocker->ActiveSelf());
     EXPECT_TRUE(handedOver.empty());
+    EXPECT_FALSE(categories->IsInProgress(44));
     EXPECT_TRUE(manager->IsScreenRegistered(WindowId::PatternSettingsWindow));
     ASSERT_TRUE(manager->IsPanelOpen(WindowId::NotificationPanel));
     auto* panel = manager->GetAPanelViewById(WindowId::NotificationPanel);

@@ -1,6 +1,7 @@
 #include "ui/screens/pattern_settings/PatternSettingsWindowController.h"
 
 #include "platform/engine/core/Log.h"
+#include "services/categories/LocalCategoriesManager.h"
 #include "ui/framework/NotificationPanelData.h"
 
 namespace Game {
@@ -10,6 +11,8 @@ void PatternSettingsWindowController::Inject(Platform::Container& container) {
     _dataHolderManager = container.TryResolve<MetaEngine::DataHolder::DataHolderManager>();
     _audioManager = container.TryResolve<MetaEngine::Audio::IAudioManager<AudioId>>();
     _reporters = container.TryResolve<MetaEngine::StateReporters>();
+    if (auto categories = container.TryResolve<Managers::LocalCategoriesManager>())
+        _addMyWorkItem = [categories](std::int32_t patternId) { categories->AddMyWorkItem(patternId); };
 }
 
 void PatternSettingsWindowController::Subscribe(MetaEngine::ModuleComponent* value) {

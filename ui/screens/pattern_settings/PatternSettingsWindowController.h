@@ -39,8 +39,8 @@ public:
     void HideStart() override;
     void ReportState(nlohmann::json& state) const override;
 
-    // Where a started pattern goes on the player's shelves (the lobby's
-    // LocalCategoriesManager::AddMyWorkItem); none leaves the shelves alone.
+    // Where a started pattern goes on the player's shelves: the container's
+    // LocalCategoriesManager::AddMyWorkItem when one is bound.
     void SetAddMyWorkItem(std::function<void(std::int32_t)> addMyWorkItem) { _addMyWorkItem = std::move(addMyWorkItem); }
 
     void OnPlayGame(const std::shared_ptr<PixelArtCore::GameData>& gameData);
