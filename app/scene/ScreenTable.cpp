@@ -7,6 +7,8 @@
 #include "ui/framework/ModuleManager.h"
 #include "ui/screens/lobby/LobbyShared.h"
 #include "ui/screens/lobby/LobbyTemplates.h"
+#include "ui/screens/authentication/AuthenticationTemplates.h"
+#include "ui/screens/loading/LoadingTemplates.h"
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 
@@ -26,6 +28,8 @@ void ScreenTable::RegisterContent() {
     Lobby::RegisterLobbyTemplates();
     RegisterPromptTemplates();
     PatternSettings::RegisterPatternSettingsTemplate();
+    Authentication::RegisterAuthenticationTemplate();
+    Loading::RegisterLoadingTemplate();
 }
 
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
@@ -33,6 +37,8 @@ void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     Panels::RegisterPanelModules(modules);
     Lobby::RegisterLobbyModules(modules);
     PatternSettings::RegisterPatternSettingsModules(modules);
+    Authentication::RegisterAuthenticationModules(modules);
+    Loading::RegisterLoadingModules(modules);
 }
 
 }  // namespace Game

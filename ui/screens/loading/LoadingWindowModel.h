@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/rx/ObservableValue.h"
+#include "ui/framework/WindowData.h"
+
+namespace Game {
+
+// The loading fraction, 0 to 1.
+class LoadingWindowModel final : public MetaEngine::Model {
+public:
+    Platform::ObservableValue<float> Percent{0.0f};
+};
+
+}  // namespace Game
