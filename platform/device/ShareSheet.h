@@ -45,6 +45,8 @@ class DesktopShareSheet final : public IShareSheet {
 public:
     static constexpr const char* kFolderName = "Quiltora";
 
+    // A clipboard of its own (the words reach no other program) and the user's Pictures folder.
+    DesktopShareSheet() : DesktopShareSheet(std::make_shared<MemoryClipboard>()) {}
     // `picturesFolder` empty: the user's Pictures folder (PicturesFolder::Find()) at each share.
     explicit DesktopShareSheet(std::shared_ptr<IClipboard> clipboard, std::string picturesFolder = {});
 
