@@ -11,6 +11,8 @@
 #include "ui/screens/loading/LoadingTemplates.h"
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
+#include "services/capture/ObjectCapture.h"
+#include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
 
 namespace Game {
 
@@ -30,6 +32,8 @@ void ScreenTable::RegisterContent() {
     PatternSettings::RegisterPatternSettingsTemplate();
     Authentication::RegisterAuthenticationTemplate();
     Loading::RegisterLoadingTemplate();
+    PatternCompleteScreen::RegisterTemplate();
+    Common::ObjectCapture::RegisterTemplate();
 }
 
 void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
@@ -39,6 +43,7 @@ void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     PatternSettings::RegisterPatternSettingsModules(modules);
     Authentication::RegisterAuthenticationModules(modules);
     Loading::RegisterLoadingModules(modules);
+    PatternCompleteScreen::RegisterModules(modules);
 }
 
 }  // namespace Game
