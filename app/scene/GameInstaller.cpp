@@ -16,6 +16,8 @@
 #include "backend/net/NetCommandMapper.h"
 #include "backend/net/NetHandler.h"
 #include "platform/ads/HouseAdsClient.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/PlayerLoop.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
 #include "services/audio/AudioManager.h"
+#include "services/capture/ShareManager.h"
 #include "services/categories/LocalCategoriesManager.h"
 #include "services/gallery/NativeGalleryManager.h"
 #include "services/notifications/NotificationsManager.h"
@@ -128,7 +131,11 @@ void GameInstaller::InstallBindings() {
     // result commands reach it as IAdsManagerSetup.
     c.BindInterfaces<Platform::Ads::HouseAdsClient, Platform::Ads::IAdsClient>();
     c.BindInterfaces<AdsManager, IAdsManager, IAdsManagerSetup, Engine::IDisposable>();
-    // 14. ShareManager: c.BindInterfacesAndSelf<ShareManager>();                      disposable
+    // 14. The share manager (disposable) over the desktop's share sheet: the picture into the
+    // Pictures folder, the text and link on the clipboard.
+    c.BindInterfaces<Platform::DesktopShareSheet, Platform::IShareSheet>(
+        std::make_shared<Platform::DesktopShareSheet>(std::make_shared<Platform::SdlClipboard>()));
+    c.BindInterfacesAndSelf<MetaEngine::Share::ShareManager>();
     // 15. The small services read the store page and the support address.
     c.Bind<ServicesSettings>(std::make_shared<ServicesSettings>(
         ServicesSettings{std::string(AppConstants::kGooglePlayGameURL), std::string(AppConstants::kSupportMail)}));
