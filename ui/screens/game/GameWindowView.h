@@ -36,8 +36,7 @@ namespace Game {
 // The game window's screen around the coloring controller: the back button,
 // the counted bomb and hint with their counts or ad badges, and a cover over
 // the field that stays for the first 500 ms, when the pattern is handed to
-// the controller, and then fades out over one second. Escape (a phone's back
-// button) is the back button. Main thread only.
+// the controller, and then fades out over one second. Main thread only.
 class GameWindowView final : public MetaEngine::ModuleView<GameWindowModel> {
 public:
     static constexpr float kCoverDelay = 0.5f;
@@ -98,7 +97,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void Update() override;
 
 private:
     void SubscribeController();
