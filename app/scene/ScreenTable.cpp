@@ -12,6 +12,7 @@
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 #include "services/capture/ObjectCapture.h"
+#include "ui/screens/game/GameWindowTemplate.h"
 #include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
 
 namespace Game {
@@ -32,6 +33,7 @@ void ScreenTable::RegisterContent() {
     PatternSettings::RegisterPatternSettingsTemplate();
     Authentication::RegisterAuthenticationTemplate();
     Loading::RegisterLoadingTemplate();
+    GameScreen::RegisterTemplate();
     PatternCompleteScreen::RegisterTemplate();
     Common::ObjectCapture::RegisterTemplate();
 }
@@ -43,6 +45,7 @@ void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     PatternSettings::RegisterPatternSettingsModules(modules);
     Authentication::RegisterAuthenticationModules(modules);
     Loading::RegisterLoadingModules(modules);
+    GameScreen::RegisterModules(modules);
     PatternCompleteScreen::RegisterModules(modules);
 }
 
