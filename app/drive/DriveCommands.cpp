@@ -68,6 +68,30 @@ bool Contains(const json& list, const std::string& name) {
     return false;
 }
 
+// `wanted` "A/B/C" against a path "Root/.../A/x/B/C": the last parts are equal and
+// every earlier part of `wanted` appears above, in order.
+bool PathMatches(const std::string& path, const std::string& wanted) {
+    auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t slash = text.find('/', start);
+            parts.push_back(text.substr(start, slash - start));
+            if (slash == std::string::npos) return parts;
+            start = slash + 1;
+        }
+    };
+    const auto have = split(path), want = split(wanted);
+    if (want.empty() || have.empty() || have.back() != want.back()) return false;
+    std::size_t h = 0;
+    for (std::size_t w = 0; w + 1 < want.size(); ++w) {
+        while (h + 1 < have.size() && have[h] != want[w]) ++h;
+        if (h + 1 >= have.size()) return false;
+        ++h;
+    }
+    return true;
+}
+
 bool Is(const json& value, const std::string& name) {
     return value.is_string() && value.get<std::string>() == name;
 }
@@ -145,10 +169,15 @@ void AddBuiltInCommands(DriveMode& mode) {
                                      {"frame", s.FrameCount()}};
                      }});
 
-    mode.AddCommand({"tap", "tap NAME", [](DriveSession& s, const Args& a) {
+    mode.AddCommand({"tap", "tap NAME|PARENT/NAME", [](DriveSession& s, const Args& a) {
                          Count(a, 1, 1);
+                         // "Parent/Child": the object Child with an ancestor Parent (each part an ancestor of the next).
+                         auto matches = [&](const TapTarget& t) {
+                             if (a[0].find('/') == std::string::npos) return t.Name == a[0];
+                             return PathMatches(t.Path, a[0]);
+                         };
                          for (const TapTarget& t : s.Targets()) {
-                             if (t.Name != a[0]) continue;
+                             if (!matches(t)) continue;
                              s.Input().Tap(s.ToScreen(t.Centre.x, t.Centre.y));
                              s.PlayInput();
                              json answer = Done(s);

@@ -130,6 +130,9 @@ std::vector<TapTarget> DriveSession::Targets() const {
         if (Receiver(hits.front().gameObject.Get()) != go) continue;
         Ranked r;
         r.target.Name = go->Name();
+        r.target.Path = go->Name();
+        for (Transform* t = go->GetTransform()->Parent(); t; t = t->Parent())
+            r.target.Path = t->GetGameObject()->Name() + "/" + r.target.Path;
         r.target.X = static_cast<int>(std::lround(minX));
         r.target.Y = static_cast<int>(std::lround(height - maxY));
         r.target.W = static_cast<int>(std::lround(maxX - minX));

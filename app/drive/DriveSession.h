@@ -32,6 +32,7 @@ struct DriveError {
 // pixels, origin at the top-left as on a screenshot.
 struct TapTarget {
     std::string Name;
+    std::string Path;  // the names from the scene root down, joined by "/"
     int X = 0, Y = 0, W = 0, H = 0;
     Engine::Vector2 Centre;  // window pixels, top-left origin
 };
