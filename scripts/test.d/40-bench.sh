@@ -8,7 +8,8 @@ cd "$(dirname "$0")/../.."
 jobs="$(nproc)"
 mapfile -t programs < <(grep -ho 'quiltora_bench([A-Za-z0-9_]*' bench/*/CMakeLists.txt | cut -d'(' -f2 | sort)
 [ "${#programs[@]}" -gt 0 ] || { echo "bench: no benchmark programs found" >&2; exit 1; }
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_BENCH=ON >/dev/null
+# The same settings as scripts/run.sh, so the two share one tree without rebuilding.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILTORA_TESTS=OFF -DQUILTORA_BENCH=ON >/dev/null
 cmake --build build -j "$jobs" --target "${programs[@]}" >/dev/null
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
