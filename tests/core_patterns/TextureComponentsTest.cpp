@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -254,33 +255,40 @@ TEST_F(TextureComponentsTest, LayeredBuildOfAnEmptyPatternIsRefusedWithALogLine)
 }
 
 TEST_F(TextureComponentsTest, LayeredBuildOnRealWorkersSurvivesDestruction) {
-    int deliveries = 0;
-    for (int i = 0; i < 20; ++i) {
+    // A worker quick enough may finish a build before the next call, and its
+    // image is then handed over at once; what counts is nothing after the destroy.
+    std::array<int, 20> deliveredTo{}, beforeDestroy{};
+    for (std::size_t i = 0; i < deliveredTo.size(); ++i) {
         auto* object = Engine::GameObject::Create("field");
         auto* layers = object->AddComponent<RecordingLayers>();
         layers->paint = true;
-        layers->deliveries = &deliveries;
+        layers->deliveries = &deliveredTo[i];
         layers->GetUpdate(Pattern(64, 64));
         layers->GetUpdate(Pattern(32, 32));
+        beforeDestroy[i] = deliveredTo[i];
         Engine::Object::DestroyImmediate(object);
     }
     Engine::TaskPool::Shared().WaitIdle();
     Frames(2);
-    EXPECT_EQ(deliveries, 0);  // a destroyed owner is handed nothing
+    EXPECT_EQ(deliveredTo, beforeDestroy);  // a destroyed owner is handed nothing
 
-    // The workers and the hand-over still serve a live owner: the later request only.
+    // The workers and the hand-over still serve a live owner: the later request last.
+    int deliveries = 0;
     auto* object = Engine::GameObject::Create("field");
     auto* layers = object->AddComponent<RecordingLayers>();
     layers->paint = true;
     layers->deliveries = &deliveries;
     layers->GetUpdate(Pattern(64, 64));
     layers->GetUpdate(Pattern(32, 32));
-    for (int frame = 0; frame < 1000 && deliveries == 0; ++frame) {
+    for (int frame = 0; frame < 1000 && layers->IsBuilding(); ++frame) {
         Engine::TaskPool::Shared().WaitIdle();
         Frames(1);
     }
-    EXPECT_EQ(deliveries, 1);
-    EXPECT_EQ(layers->deliveredWidths, std::vector<int>{32});
+    EXPECT_FALSE(layers->IsBuilding());
+    ASSERT_FALSE(layers->deliveredWidths.empty());
+    EXPECT_LE(layers->deliveredWidths.size(), 2u);  // the first only when it finished before the second call
+    EXPECT_EQ(layers->deliveredWidths.back(), 32);
+    EXPECT_EQ(deliveries, static_cast<int>(layers->deliveredWidths.size()));
 }
 
 TEST_F(TextureComponentsTest, MaterialCopyGivesEachGraphicItsOwnParameters) {
