@@ -1,5 +1,6 @@
 #include "import/PatternMaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 namespace ImageQuantization {
 
 using PixelArtCore::FileUtil;
+using PixelArtCore::PatternFolder;
 using PixelArtCore::PatternData;
 using PixelArtCore::PatternMeta;
 using PixelArtCore::ProgressData;
@@ -84,9 +86,6 @@ void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview,
         return;
     }
 
-    const std::string folder = Folder(patternId);
-    if (!FileUtil::WriteBytes(folder + PixelArtCore::PatternFolder::kPreviewFileName + ".png", *png)) return;
-
     MadePattern made;
     made.Meta = std::make_shared<PatternMeta>(patternId, copy.width, copy.height);
     Engine::Image colors(made.Meta->Width, made.Meta->Height);
@@ -94,13 +93,28 @@ void PatternMaker::Save(std::int32_t patternId, const Engine::Image& preview,
     made.Data = std::make_shared<PatternData>(PatternData::FromImage(colors));
     made.Progress = std::make_shared<ProgressData>(made.Meta->Width, made.Meta->Height);
 
-    FileUtil::WriteFileAsync(*made.Data, folder, PatternData::kFileName, [made, folder, onSaved] {
-        FileUtil::WriteFileAsync(*made.Progress, folder, ProgressData::kFileName, [made, folder, onSaved] {
-            FileUtil::WriteFileAsync(*made.Meta, folder, PatternMeta::kFileName, [made, onSaved] {
-                if (onSaved) onSaved(made);
-            });
-        });
+    auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    std::vector<PatternFolder::File> files;
+    files.push_back({std::string(PatternFolder::kPreviewFileName) + ".png", *png});
+    files.push_back({std::string(PatternData::kFileName) + ".json", bytes(made.Data->ToJson())});
+    files.push_back({std::string(ProgressData::kFileName) + ".json", bytes(made.Progress->ToJson())});
+    files.push_back({std::string(PatternMeta::kFileName) + ".json", bytes(made.Meta->ToJson())});
+    PatternFolder::ReplaceAsync(patternId, std::move(files), [made, onSaved] {
+        if (onSaved) onSaved(made);
     });
+}
+
+std::optional<Engine::Image> PatternMaker::LoadPicture(const std::string& path, std::int32_t size, std::string* error) {
+    const auto bytes = Engine::ImageCodec::ReadFile(path, error);
+    if (!bytes) return std::nullopt;
+    const auto header = Engine::ImageCodec::ReadSize(*bytes, error);
+    if (!header) return std::nullopt;
+    Engine::ImageCodec::DecodeHint hint;
+    if (size > 0 && size <= kMaxSize) {
+        hint.minWidth = size * kPixelsPerCell;
+        hint.minHeight = std::clamp(GridHeight(size, header->width, header->height), 1, 1 << 20) * kPixelsPerCell;
+    }
+    return Engine::ImageCodec::Decode(*bytes, hint, error);
 }
 
 bool PatternMaker::Make(const Engine::Image& picture, const PatternSettings& settings, SavedCallback onSaved,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ public:
     static constexpr std::int32_t kMinSize = 10;
     static constexpr std::int32_t kMaxSize = 200;
     static constexpr std::int32_t kMinColors = 2;
-    static constexpr std::int32_t kMaxColors = 64;
+    // The number overlay's glyph sheet holds the numbers 1 to 36.
+    static constexpr std::int32_t kMaxColors = 36;
     static constexpr float kMinContrast = -100.0f;
     static constexpr float kMaxContrast = 100.0f;
     // The octree's weighted counts stay exact below 131072 pixels.
@@ -57,15 +59,15 @@ public:
     // Filters::ChangeContrast (brightness 0), as an image of the helper's size.
     static Engine::Image ContrastPreview(const QuantizeHelper& helper, float contrast);
 
-    // The saving steps once the picture is quantized. `preview` is the picture
-    // the player sees (after contrast); the helper's own colours, before
-    // contrast, become the pattern. Writes PreviewQ.png now and the records in
-    // the background, and calls onSaved on the main thread once all are
-    // written. A failed write is logged and ends the chain without a call.
-    //
-    // Meta.json goes last: a pattern counts as started as soon as it exists,
-    // so a failure on the way must not leave a started pattern without its
-    // data or progress.
+    // The saving steps once the picture is quantized; the pattern settings
+    // window's play button calls this. `preview` is the picture the player
+    // sees (after contrast); the helper's own colours, before contrast,
+    // become the pattern. PreviewQ.png, Meta.json, Data.json and
+    // Progress.json are encoded now and replace the pattern's folder as a
+    // whole in the background (PatternFolder::Replace): a crash or a full
+    // disk leaves the old pattern or the new one, never a mix. onSaved runs
+    // on the main thread once all are written; a failure is logged and makes
+    // no call.
     static void Save(std::int32_t patternId, const Engine::Image& preview, const QuantizeHelper& helper,
                      SavedCallback onSaved);
     static void Save(std::int32_t patternId, const Engine::Image& preview,
@@ -76,6 +78,14 @@ public:
     // (reason in `error`, nothing written) when Check refuses.
     static bool Make(const Engine::Image& picture, const PatternSettings& settings, SavedCallback onSaved,
                      std::string* error = nullptr);
+
+    // Reads a picture for a grid `size` cells wide. A large JPEG is decoded at
+    // a reduced scale that still gives every cell at least kPixelsPerCell
+    // pixels each way, which is far quicker and smaller and makes the same
+    // grid (the reduction keeps the picture's shape exactly).
+    static constexpr int kPixelsPerCell = 4;
+    static std::optional<Engine::Image> LoadPicture(const std::string& path, std::int32_t size,
+                                                    std::string* error = nullptr);
 
     // The pattern's folder: the persistent data folder + "/Patterns/<id>/".
     static std::string Folder(std::int32_t patternId);

@@ -9,7 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   # engine: window, GL ES through Mesa, text, images, sound
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgles-dev libegl-dev libgl1-mesa-dri
   # web, data, backend store, secrets
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libsodium-dev
@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-comfortaa fonts-quicksand fonts-font-awesome
   # content pack, benchmark peer and its photo
   librsvg2-bin imagemagick mate-backgrounds nodejs npm python3
+  # the game's music and sounds: our own notes rendered with the General MIDI soundfont, levels checked
+  fluidsynth fluid-soundfont-gm sox libsox-fmt-all
 )
 
 missing=()

@@ -11,6 +11,8 @@
 #include "core/overlays/ProgressTextureComponent.h"
 #include "core/palette/PaletteColorView.h"
 #include "core/patterns/FileUtil.h"
+#include "core/patterns/PatternCheck.h"
+#include "core/patterns/PatternFolder.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/scene/GameObject.h"
@@ -140,8 +142,8 @@ void PixelArtController::UnsubscribeInput() {
 void PixelArtController::SetData(std::shared_ptr<Engine::Texture2D> texture, std::shared_ptr<PatternMeta> meta,
                                  std::shared_ptr<PatternData> patternData, std::shared_ptr<ProgressData> progressData,
                                  Engine::Camera* camera, Engine::UI::BaseRaycaster* raycaster) {
-    if (!meta || !patternData) {
-        Engine::Log::Error("[PixelArtController] SetData needs the pattern's meta and data records");
+    if (std::string damaged = PatternCheck::Check(meta.get(), patternData.get()); !damaged.empty()) {
+        Engine::Log::Error("[PixelArtController] " + damaged);
         return;
     }
     if (texture) texture->SetFilterMode(Engine::FilterMode::Point);
@@ -150,15 +152,8 @@ void PixelArtController::SetData(std::shared_ptr<Engine::Texture2D> texture, std
     _raycaster = raycaster;
     if (auto* input = _zoomAndMoveComponent.Get()) input->GetLastCellFunc = [this] { return GetLastCell(); };
 
-    // A missing or damaged progress record becomes one that fits the pattern, all unstitched.
-    if (!progressData) progressData = std::make_shared<ProgressData>(patternData->Width, patternData->Height);
-    const auto cells = static_cast<std::size_t>(patternData->CellCount());
-    if (progressData->Pixels.size() != cells || progressData->Width != patternData->Width ||
-        progressData->Height != patternData->Height) {
-        progressData->Pixels.resize(cells, -1);
-        progressData->Width = patternData->Width;
-        progressData->Height = patternData->Height;
-    }
+    // A missing progress, or one that does not fit (kept aside), opens the pattern fresh.
+    progressData = PatternFolder::FitProgress(meta->PatternId, *patternData, std::move(progressData));
     _texture = std::move(texture);
     _patternMeta = std::move(meta);
     _patternData = std::move(patternData);

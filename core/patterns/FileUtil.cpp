@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -280,6 +281,26 @@ void FileUtil::ReadTextAsync(
 
 void FileUtil::LogUnreadableRecord(const std::string& path, const std::string& error) {
     Engine::Log::Error("Cannot read the record " + path + ": " + error);
+    KeepAside(path, error);
+}
+
+std::string FileUtil::KeepAside(const std::string& path, const std::string& reason) {
+    if (!FileExists(path)) return {};
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string aside = path + ".damaged-" + stamp;
+    for (int n = 2; FileExists(aside) && n < 1000; ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Engine::Log::Error("Cannot keep the unreadable record " + path + " aside: " + ec.message());
+        return {};
+    }
+    Engine::Log::Warning("Kept the unreadable record " + path + " aside as " + aside + ": " + reason);
+    return aside;
 }
 
 }  // namespace PixelArtCore

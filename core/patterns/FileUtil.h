@@ -38,7 +38,9 @@ using PictureCallback = std::function<void(std::shared_ptr<Picture>)>;
 // work on the worker pool and call back on the main thread (through
 // Engine::MainThreadDispatcher). Failures are logged; a failed operation does
 // not call back. Every write goes to a file beside the target that is then
-// renamed over it, so a crash never leaves a half-written record.
+// renamed over it, so a crash never leaves a half-written record. A record
+// that is there but cannot be read is kept aside (KeepAside) when it is
+// loaded, so that the next write does not replace it.
 class FileUtil {
 public:
     // The persistent data folder: the storage's data folder (MetaEngine::StorageData::DataFolder),
@@ -111,6 +113,12 @@ public:
     static bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
     static void WriteBytesAsync(std::string path, std::vector<std::uint8_t> bytes, std::function<void()> callback = {});
     static bool FileExists(const std::string& path);
+
+    // Moves a record that cannot be read out of the way of the next write, to
+    // "<path>.damaged-<UTC time>" beside it, and logs where: the player's work
+    // in it is never overwritten. The new path; empty when the file is not
+    // there or cannot be moved (logged).
+    static std::string KeepAside(const std::string& path, const std::string& reason);
 
     // Lets a test stop a write at one of its stages, as a crash would: the hook
     // runs at each stage and returning false abandons the write there.

@@ -50,7 +50,12 @@ std::shared_ptr<PatternData> PatternData::FromJson(std::string_view text, std::s
     auto object = RecordJsonReader::ParseObject(text, error);
     if (!object) return nullptr;
     auto data = std::make_shared<PatternData>();
-    data->Palette = RecordJsonReader::Palette(*object, "Palette");
+    std::string paletteError;
+    data->Palette = RecordJsonReader::Palette(*object, "Palette", &paletteError);
+    if (!paletteError.empty()) {
+        if (error) *error = std::move(paletteError);
+        return nullptr;
+    }
     data->Width = RecordJsonReader::Int(*object, "Width");
     data->Height = RecordJsonReader::Int(*object, "Height");
     data->Pixels = RecordJsonReader::IntArray(*object, "Pixels");

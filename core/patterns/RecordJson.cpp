@@ -96,11 +96,15 @@ std::int32_t ToInt32(const nlohmann::json& value) {
     return 0;
 }
 
-std::uint8_t ToChannel(const nlohmann::json& object, const char* key) {
+std::uint8_t ToChannel(const nlohmann::json& object, const char* key, bool& inRange) {
     auto it = object.find(key);
-    if (it == object.end()) return 0;
-    std::int32_t v = ToInt32(*it);
-    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    if (it == object.end() || !it->is_number()) return 0;
+    const double v = it->get<double>();
+    if (!(v >= 0.0 && v < 256.0)) {
+        inRange = false;
+        return 0;
+    }
+    return static_cast<std::uint8_t>(ToInt32(*it));
 }
 
 }  // namespace
@@ -136,7 +140,8 @@ std::vector<std::int32_t> RecordJsonReader::IntArray(const nlohmann::json& objec
     return out;
 }
 
-std::vector<Engine::Color32> RecordJsonReader::Palette(const nlohmann::json& object, std::string_view key) {
+std::vector<Engine::Color32> RecordJsonReader::Palette(const nlohmann::json& object, std::string_view key,
+                                                      std::string* error) {
     std::vector<Engine::Color32> out;
     auto it = object.find(key);
     if (it == object.end() || !it->is_array()) return out;
@@ -146,7 +151,13 @@ std::vector<Engine::Color32> RecordJsonReader::Palette(const nlohmann::json& obj
             out.push_back({});
             continue;
         }
-        out.push_back({ToChannel(item, "r"), ToChannel(item, "g"), ToChannel(item, "b"), ToChannel(item, "a")});
+        bool inRange = true;
+        out.push_back({ToChannel(item, "r", inRange), ToChannel(item, "g", inRange), ToChannel(item, "b", inRange),
+                       ToChannel(item, "a", inRange)});
+        if (!inRange) {
+            if (error) *error = "palette colour " + std::to_string(out.size() - 1) + " has a channel outside 0 to 255";
+            return {};
+        }
     }
     return out;
 }

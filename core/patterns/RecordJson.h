@@ -42,7 +42,10 @@ public:
 
     static std::int32_t Int(const nlohmann::json& object, std::string_view key);
     static std::vector<std::int32_t> IntArray(const nlohmann::json& object, std::string_view key);
-    static std::vector<Engine::Color32> Palette(const nlohmann::json& object, std::string_view key);
+    // A channel outside 0 to 255 is not clamped: the palette is then damaged,
+    // said in `error` (the record cannot be trusted, so it is not read).
+    static std::vector<Engine::Color32> Palette(const nlohmann::json& object, std::string_view key,
+                                                std::string* error = nullptr);
 };
 
 }  // namespace PixelArtCore

@@ -6,6 +6,7 @@
 #include "core/overlays/NumericalTextureComponent.h"
 #include "core/overlays/ProgressTextureComponent.h"
 #include "core/patterns/FileUtil.h"
+#include "core/patterns/PatternCheck.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
@@ -93,10 +94,8 @@ bool FieldBuilder::LoadPattern(const std::string& directory, const std::string& 
         error = "\"" + shownFolder + "\" holds no pattern (Meta.json and Data.json are needed)";
         return false;
     }
-    if (pattern->Width <= 0 || pattern->Height <= 0 ||
-        pattern->Pixels.size() != static_cast<std::size_t>(pattern->CellCount())) {
-        error = "the pattern in \"" + shownFolder + "\" is damaged: " + std::to_string(pattern->Width) + " x " +
-                std::to_string(pattern->Height) + " cells with " + std::to_string(pattern->Pixels.size()) + " entries";
+    if (std::string damaged = PatternCheck::Check(meta.get(), pattern.get()); !damaged.empty()) {
+        error = damaged + " (in \"" + shownFolder + "\")";
         return false;
     }
     return true;

@@ -77,6 +77,30 @@ void GlWindow::RefreshSize() {
     Screen::SetSize(w, h);
 }
 
+bool GlWindow::Resize(int width, int height) {
+    if (!_window || width < 1 || height < 1) return false;
+    if (!_offscreen) {
+        SDL_SetWindowSize(_window, width, height);
+        RefreshSize();
+        return true;
+    }
+    SDL_Window* next = SDL_CreateWindow(SDL_GetWindowTitle(_window), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, SDL_GetWindowFlags(_window) & (SDL_WINDOW_OPENGL |
+                                                                                      SDL_WINDOW_ALLOW_HIGHDPI |
+                                                                                      SDL_WINDOW_RESIZABLE |
+                                                                                      SDL_WINDOW_HIDDEN));
+    if (!next) return false;
+    if (SDL_GL_MakeCurrent(next, _context) != 0) {
+        SDL_DestroyWindow(next);
+        SDL_GL_MakeCurrent(_window, _context);
+        return false;
+    }
+    SDL_DestroyWindow(_window);
+    _window = next;
+    RefreshSize();
+    return true;
+}
+
 void GlWindow::Present() {
     SDL_GL_SwapWindow(_window);
 }

@@ -33,6 +33,10 @@ public:
     bool IsOffscreen() const { return _offscreen; }
     // Reads the drawable size into Screen (after a resize).
     void RefreshSize();
+    // Gives the window a new size, as dragging its edge would. The offscreen
+    // driver keeps a surface at its first size, so there the window is made
+    // anew at the new size with the same context. False when SDL refuses.
+    bool Resize(int width, int height);
     void Present();
     // Name of the SDL video driver in use ("x11", "wayland", "offscreen", ...).
     std::string VideoDriver() const;

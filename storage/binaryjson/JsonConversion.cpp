@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "storage/binaryjson/Utf8.h"
@@ -28,6 +29,23 @@ std::string KeyText(const TypeInfo& keyType, const void* key) {
     if (n.From == Number::Source::Char) return CharText(n.CharValue);
     if (keyType.Primitive == PrimitiveKind::Float) return JsonConversion::NumberToJson(n, true).dump();
     return n.ToString();
+}
+
+bool IsFloating(const TypeInfo& type) {
+    return type.TypeValue == TypeValue::Primitive &&
+           (type.Primitive == PrimitiveKind::Float || type.Primitive == PrimitiveKind::Double);
+}
+
+bool NonFinite(const std::string& text, Number& n) {
+    if (text == "NaN") {
+        n = Number::OfFloating(std::numeric_limits<double>::quiet_NaN());
+    } else if (text == "Infinity" || text == "-Infinity") {
+        n = Number::OfFloating(text[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                              : std::numeric_limits<double>::infinity());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool ParseCharacter(const std::string& text, char16_t& unit) {
@@ -154,6 +172,8 @@ void FromJsonValue(const TypeInfo& info, const Json& json, void* value, const Js
                 if (!json.is_string() || !ParseCharacter(json.get<std::string>(), unit))
                     Fail(path, "expected a string of one character");
                 n = Number::OfChar(unit);
+            } else if (json.is_string() && IsFloating(*type) && NonFinite(json.get<std::string>(), n)) {
+                // "NaN", "Infinity", "-Infinity", as ToJson shows them
             } else if (json.is_number_unsigned()) {
                 n = Number::OfUnsigned(json.get<std::uint64_t>());
             } else if (json.is_number_integer()) {
@@ -234,7 +254,11 @@ Json JsonConversion::NumberToJson(const Number& n, bool isFloat) {
         case Number::Source::Decimal:
             return n.DecimalValue.ToDouble();
         case Number::Source::Floating: {
-            if (!isFloat || !std::isfinite(n.FloatingValue)) return n.FloatingValue;
+            // JSON has no NaN or infinity (a JSON writer turns them into null,
+            // which reads as the NULL value): they are shown by name instead.
+            if (std::isnan(n.FloatingValue)) return "NaN";
+            if (std::isinf(n.FloatingValue)) return n.FloatingValue > 0 ? "Infinity" : "-Infinity";
+            if (!isFloat) return n.FloatingValue;
             // The float's shortest digits, so 0.1f shows as 0.1 and not 0.10000000149.
             char buffer[32];
             auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(n.FloatingValue));

@@ -95,16 +95,19 @@ TEST(PixelArtControllerOpening, PaintInputIsIgnoredUntilTheCountingHasFinished) 
     EXPECT_EQ(ProgressRows(*h.Progress), Rows{"0."});
 }
 
-TEST(PixelArtControllerOpening, ADamagedProgressRecordIsFittedToThePattern) {
+// A progress of another size is kept aside (see PatternCheckTest), not cut to fit: the pattern opens fresh.
+TEST(PixelArtControllerOpening, AProgressRecordThatDoesNotFitOpensThePatternFresh) {
     Harness h({"000", "000"});
     h.Progress->Pixels = {0, 0};  // too short, and from another size
     h.Progress->Width = 2;
     h.Progress->Height = 1;
     h.Open();
-    EXPECT_EQ(h.Progress->Width, 3);
-    EXPECT_EQ(h.Progress->Height, 2);
-    EXPECT_EQ(ProgressRows(*h.Progress), (Rows{"...", "00."}));
-    EXPECT_EQ(h.Controller().Percents(), 33);
+    const auto& progress = h.Controller().Progress();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->Width, 3);
+    EXPECT_EQ(progress->Height, 2);
+    EXPECT_EQ(ProgressRows(*progress), (Rows{"...", "..."}));
+    EXPECT_EQ(h.Controller().Percents(), 0);
 }
 
 // ---- colour selection ----

@@ -106,7 +106,7 @@ TEST(RecordJson, ReadersIgnoreUnknownKeysAndDefaultMissingOrOddValues) {
         EXPECT_EQ(*meta, c.expected) << c.text;
     }
 
-    auto data = PatternData::FromJson(R"({"Width":2,"Pixels":[1,"x",-1],"Palette":[{"g":7,"a":300},3]})");
+    auto data = PatternData::FromJson(R"({"Width":2,"Pixels":[1,"x",-1],"Palette":[{"g":7,"a":255},3]})");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->Width, 2);
     EXPECT_EQ(data->Height, 0);
@@ -114,6 +114,13 @@ TEST(RecordJson, ReadersIgnoreUnknownKeysAndDefaultMissingOrOddValues) {
     ASSERT_EQ(data->Palette.size(), 2u);
     EXPECT_EQ(data->Palette[0], (Color32{0, 7, 0, 255}));
     EXPECT_EQ(data->Palette[1], (Color32{0, 0, 0, 0}));
+
+    // A channel outside 0 to 255 is not clamped into a colour the file never held: the record is damaged.
+    for (const char* palette : {R"([{"r":300}])", R"([{"g":-1}])", R"([{"r":1},{"b":256.5}])"}) {
+        std::string error;
+        EXPECT_FALSE(PatternData::FromJson(std::string(R"({"Width":1,"Palette":)") + palette + "}", &error)) << palette;
+        EXPECT_NE(error.find("outside 0 to 255"), std::string::npos) << palette << ": " << error;
+    }
 
     auto progress = ProgressData::FromJson(R"({"Width":2,"Height":1,"Pixels":{"no":"array"}})");
     ASSERT_TRUE(progress);

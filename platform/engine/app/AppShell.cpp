@@ -240,7 +240,7 @@ void AppShell::Frame() {
     // The cap: sleep to the next frame boundary; a frame that ran late starts the count afresh.
     int fps = Application::TargetFrameRate();
     if (Application::IsPaused() && !_options.offscreen) fps = fps > 0 ? std::min(fps, 10) : 10;
-    if (fps <= 0) return;
+    if (fps <= 0 || _options.uncapped) return;
     double period = 1.0 / fps;
     _nextFrameAt += period;
     double now = Now();
@@ -249,6 +249,10 @@ void AppShell::Frame() {
     } else if (now - _nextFrameAt > period) {
         _nextFrameAt = now;
     }
+}
+
+bool AppShell::Resize(int width, int height) {
+    return _window && _window->Resize(width, height);
 }
 
 bool AppShell::WriteScreenshot() {

@@ -18,6 +18,7 @@ struct AppOptions {
     bool offscreen = false;          // SDL's offscreen driver, no display needed
     int frames = 0;                  // stop after this many frames; 0: until the window closes (1 when offscreen)
     std::string screenshotPath;      // PNG of the last frame, written before exit
+    bool uncapped = false;           // frames run back to back (a scripted run on a manual clock)
     std::vector<std::string> extra;  // arguments the shell does not know, for the game
 };
 
@@ -53,6 +54,8 @@ public:
     int Run();
     // One frame, capped.
     void Frame();
+    // Changes the window's size as a player dragging its edge would; false when SDL refuses.
+    bool Resize(int width, int height);
     // Stops everything: destroys all objects, closes audio, the window and SDL.
     void Shutdown();
 

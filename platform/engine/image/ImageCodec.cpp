@@ -1,12 +1,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/engine/image/Image.h"
+#include "platform/engine/image/JpegDecoder.h"
 
 namespace Engine {
 namespace {
@@ -54,30 +58,62 @@ SurfacePtr ToSurface(const Image& image) {
     return surface;
 }
 
-// Reads width and height from a PNG or JPEG header, so that oversized
-// pictures are refused before any pixel memory is taken.
-bool PeekSize(const std::vector<std::uint8_t>& b, int& w, int& h) {
-    if (b.size() >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
-        w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
-        h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
-        return true;
-    }
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-        std::size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (b[i] != 0xFF) return false;
-            std::uint8_t marker = b[i + 1];
-            std::size_t len = (b[i + 2] << 8) | b[i + 3];
-            bool sof = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (sof) {
-                h = (b[i + 5] << 8) | b[i + 6];
-                w = (b[i + 7] << 8) | b[i + 8];
-                return true;
-            }
-            i += 2 + len;
-        }
+bool IsPng(const std::vector<std::uint8_t>& b) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    return b.size() >= 8 && std::memcmp(b.data(), kSignature, 8) == 0;
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size from a PNG's IHDR chunk; false when the header is not there whole.
+bool PngSize(const std::vector<std::uint8_t>& b, int& w, int& h) {
+    if (b.size() < 24 || std::memcmp(&b[12], "IHDR", 4) != 0) return false;
+    const std::uint32_t width = BigEndian32(&b[16]), height = BigEndian32(&b[20]);
+    // PNG sides are below 2^31; anything above reads as too large.
+    w = width > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(width);
+    h = height > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(height);
+    return true;
+}
+
+// Whether the chunks run whole up to IEND. libpng decodes the rows it has and
+// leaves the rest blank when the data stops early; such a picture is refused.
+bool PngIsWhole(const std::vector<std::uint8_t>& b) {
+    std::size_t at = 8;
+    while (b.size() - at >= 12) {
+        const std::uint64_t length = BigEndian32(&b[at]);
+        if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return true;
+        if (length > b.size() - at - 12) return false;
+        at += 12 + static_cast<std::size_t>(length);
     }
     return false;
+}
+
+std::string SizeText(std::int64_t w, std::int64_t h) {
+    return std::to_string(w) + " x " + std::to_string(h) + " pixels";
+}
+
+// Empty when a picture of this size may be decoded, else the reason.
+std::string CheckSize(std::int64_t w, std::int64_t h) {
+    if (w <= 0 || h <= 0) return "the picture is " + SizeText(w, h) + ": it has no pixels";
+    if (w > ImageCodec::kMaxDimension || h > ImageCodec::kMaxDimension)
+        return "the picture is " + SizeText(w, h) + ", more than the largest side the game reads (" +
+               std::to_string(ImageCodec::kMaxDimension) + ")";
+    if (w * h > ImageCodec::kMaxPixels)
+        return "the picture is " + SizeText(w, h) + ", more than the largest area the game reads (" +
+               std::to_string(ImageCodec::kMaxPixels / 1'000'000) + " megapixels)";
+    return {};
+}
+
+// The reduction for a JPEG of w x h: the largest of 8, 4, 2 that divides
+// both sides exactly (so the shape stays exact) and keeps the hint's size.
+int JpegDenominator(int w, int h, ImageCodec::DecodeHint hint) {
+    if (hint.minWidth <= 0 && hint.minHeight <= 0) return 1;
+    for (int d : {8, 4, 2}) {
+        if (w % d == 0 && h % d == 0 && w / d >= hint.minWidth && h / d >= hint.minHeight) return d;
+    }
+    return 1;
 }
 
 class RwWriter {
@@ -149,39 +185,91 @@ std::optional<std::vector<std::uint8_t>> Encode(const Image& image, const char* 
 
 }  // namespace
 
-std::optional<Image> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, std::string* error) {
+std::optional<ImageCodec::Size> ImageCodec::ReadSize(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    Size size;
+    if (IsPng(bytes)) {
+        if (PngSize(bytes, size.width, size.height)) return size;
+        SetError(error, "the picture ends early: its PNG header is not whole");
+        return std::nullopt;
+    }
+    if (Detail::JpegDecoder::IsJpeg(bytes)) {
+        if (Detail::JpegDecoder::ReadSize(bytes, size.width, size.height, error)) return size;
+        return std::nullopt;
+    }
+    SetError(error, bytes.empty() ? "the picture is empty" : "the picture is neither PNG nor JPEG");
+    return std::nullopt;
+}
+
+std::optional<Image> ImageCodec::Decode(const std::vector<std::uint8_t>& bytes, DecodeHint hint, std::string* error) {
+    const auto size = ReadSize(bytes, error);
+    if (!size) return std::nullopt;
+    if (std::string reason = CheckSize(size->width, size->height); !reason.empty()) {
+        SetError(error, std::move(reason));
+        return std::nullopt;
+    }
+    if (Detail::JpegDecoder::IsJpeg(bytes)) {
+        return Detail::JpegDecoder::Decode(bytes, JpegDenominator(size->width, size->height, hint), kMaxPixels, error);
+    }
+    if (!PngIsWhole(bytes)) {
+        SetError(error, "the picture ends early: the PNG file is cut short");
+        return std::nullopt;
+    }
     EnsureImageCodecs();
-    if (bytes.empty()) {
-        SetError(error, "the picture is empty");
-        return std::nullopt;
-    }
-    int w = 0, h = 0;
-    if (PeekSize(bytes, w, h) && (w > kMaxDimension || h > kMaxDimension || w <= 0 || h <= 0)) {
-        SetError(error, "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                            " pixels, more than the largest the game reads (" + std::to_string(kMaxDimension) + ")");
-        return std::nullopt;
-    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr surface(IMG_Load_RW(rw, 1));
     if (!surface) {
         SetError(error, std::string("cannot decode the picture: ") + IMG_GetError());
         return std::nullopt;
     }
-    if (surface->w > kMaxDimension || surface->h > kMaxDimension) {
-        SetError(error, "the picture is larger than the largest the game reads");
+    if (surface->w != size->width || surface->h != size->height) {
+        SetError(error, "the picture does not match its own header");
         return std::nullopt;
     }
     return FromSurface(surface.get(), error);
 }
 
-std::optional<Image> ImageCodec::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, "cannot open " + path);
+std::optional<std::vector<std::uint8_t>> ImageCodec::ReadFile(const std::string& path, std::string* error) {
+    // Non-blocking, so that a pipe or a device given as a picture is refused instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, "cannot open " + path + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes, error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetError(error, path + " is not a regular file");
+        return std::nullopt;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        ::close(fd);
+        SetError(error, path + " is " + std::to_string(info.st_size / (1024 * 1024)) +
+                            " MB, more than the largest picture file the game reads");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            SetError(error, "cannot read " + path + ": " + std::strerror(code));
+            return std::nullopt;
+        }
+        if (n == 0) break;  // shrank meanwhile: what is there is decoded (and refused if cut short)
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+std::optional<Image> ImageCodec::Load(const std::string& path, DecodeHint hint, std::string* error) {
+    auto bytes = ReadFile(path, error);
+    if (!bytes) return std::nullopt;
+    return Decode(*bytes, hint, error);
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCodec::EncodePng(const Image& image, std::string* error) {

@@ -11,12 +11,14 @@
 #include "platform/tasks/TaskPool.h"
 #include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
+#include "tools/quiltora-tool/ToolText.h"
 
 namespace {
 
 using ImageQuantization::PatternMaker;
 using Tool::ParseFloat;
 using Tool::ParseInt;
+using Tool::Shown;
 constexpr const char* kName = "make-pattern";
 
 int RunMakePattern(const std::vector<std::string>& args) {
@@ -39,14 +41,14 @@ int RunMakePattern(const std::vector<std::string>& args) {
             replace = true;
             continue;
         } else if (arg.starts_with("--")) {
-            return Tool::UsageError(kName, "unknown option '" + arg + "'");
+            return Tool::UsageError(kName, "unknown option '" + Shown(arg) + "'");
         } else if (imagePath.empty()) {
             imagePath = arg;
             continue;
         } else {
-            return Tool::UsageError(kName, "takes one picture, got also '" + arg + "'");
+            return Tool::UsageError(kName, "takes one picture, got also '" + Shown(arg) + "'");
         }
-        if (i + 1 >= args.size()) return Tool::UsageError(kName, arg + " needs a value");
+        if (i + 1 >= args.size()) return Tool::UsageError(kName, Shown(arg) + " needs a value");
         *target = args[++i];
     }
     if (imagePath.empty()) return Tool::UsageError(kName, "which picture? Give IMAGE");
@@ -57,22 +59,24 @@ int RunMakePattern(const std::vector<std::string>& args) {
 
     ImageQuantization::PatternSettings settings;
     if (!ParseInt(idText, settings.PatternId)) {
-        return Tool::UsageError(kName, "--id must be a whole number, not '" + idText + "'");
+        return Tool::UsageError(kName, "--id must be a whole number, not '" + Shown(idText) + "'");
     }
     if (!ParseInt(sizeText, settings.Size)) {
-        return Tool::UsageError(kName, "--size must be a whole number, not '" + sizeText + "'");
+        return Tool::UsageError(kName, "--size must be a whole number, not '" + Shown(sizeText) + "'");
     }
     if (!ParseInt(colorsText, settings.Colors)) {
-        return Tool::UsageError(kName, "--colors must be a whole number, not '" + colorsText + "'");
+        return Tool::UsageError(kName, "--colors must be a whole number, not '" + Shown(colorsText) + "'");
     }
     if (!ParseFloat(contrastText, settings.Contrast)) {
-        return Tool::UsageError(kName, "--contrast must be a number, not '" + contrastText + "'");
+        return Tool::UsageError(kName, "--contrast must be a number, not '" + Shown(contrastText) + "'");
     }
 
     std::string error;
-    const auto picture = Engine::ImageCodec::Load(imagePath, &error);
+    // A large photo is decoded only as finely as the grid needs.
+    const auto picture = PatternMaker::LoadPicture(imagePath, settings.Size, &error);
     if (!picture) {
-        std::cerr << "quiltora-tool " << kName << ": cannot read " << imagePath << ": " << error << "\n";
+        std::cerr << "quiltora-tool " << kName << ": cannot read " << Shown(imagePath) << ": " << Shown(error, 1000)
+                  << "\n";
         return 1;
     }
     if (std::string reason = PatternMaker::Check(*picture, settings); !reason.empty()) {
@@ -83,7 +87,7 @@ int RunMakePattern(const std::vector<std::string>& args) {
     PixelArtCore::FileUtil::SetPersistentDataPath(dataDir);
     if (!replace && PixelArtCore::PatternFolder::IsStarted(settings.PatternId)) {
         std::cerr << "quiltora-tool " << kName << ": pattern " << settings.PatternId << " is already started in "
-                  << dataDir << "; add --replace to make it again and lose its progress\n";
+                  << Shown(dataDir) << "; add --replace to make it again and lose its progress\n";
         return 1;
     }
 
@@ -102,7 +106,7 @@ int RunMakePattern(const std::vector<std::string>& args) {
     }
     if (!saved) {
         std::cerr << "quiltora-tool " << kName << ": the pattern could not be written to "
-                  << PatternMaker::Folder(settings.PatternId) << "\n";
+                  << Shown(PatternMaker::Folder(settings.PatternId)) << "\n";
         return 1;
     }
     std::cout << size << "\n";
@@ -126,7 +130,9 @@ std::string Usage() {
            "  --contrast X   " +
            range(static_cast<int>(PatternMaker::kMinContrast), static_cast<int>(PatternMaker::kMaxContrast)) +
            " (default 0); changes only PreviewQ.png\n"
-           "  --replace      make a pattern that is already started again, losing its progress\n\n"
+           "  --replace      make a pattern that is already started again, losing its progress;\n"
+           "                 the folder is replaced as a whole, so an interruption leaves the\n"
+           "                 old pattern or the new one\n\n"
            "Nothing is written when the picture cannot be read or a value is out of range.\n";
 }
 

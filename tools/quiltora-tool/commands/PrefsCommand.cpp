@@ -21,6 +21,7 @@
 #include "storage/records/SettingsData.h"
 #include "storage/records/StorageKeys.h"
 #include "tools/quiltora-tool/ToolCommand.h"
+#include "tools/quiltora-tool/ToolText.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ using MetaEngine::StorageData::TypeInfo;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kName = "prefs";
+// Far above any real preference; a larger file is not one.
+constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
+using Tool::Shown;
 
 // The value types the tool knows, each as a holder that can also be null.
 struct ValueType {
@@ -112,8 +116,9 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+// The message may carry outside text (file names, stored strings): echoed escaped and cut.
 int Fail(const std::string& message) {
-    std::cerr << "quiltora-tool " << kName << ": " << message << "\n";
+    std::cerr << "quiltora-tool " << kName << ": " << Shown(message, 1000) << "\n";
     return 1;
 }
 
@@ -128,7 +133,7 @@ Json DecodeAs(const ValueType& type, const std::vector<std::uint8_t>& bytes) {
 int Encode(const std::vector<std::string>& args) {
     if (args.size() != 3) return Tool::UsageError(kName, "encode takes TYPE and JSON");
     const ValueType* type = FindType(args[1]);
-    if (!type) return Tool::UsageError(kName, "unknown TYPE '" + args[1] + "' (one of: " + TypeNames() + ")");
+    if (!type) return Tool::UsageError(kName, "unknown TYPE '" + Shown(args[1]) + "' (one of: " + TypeNames() + ")");
     Json json;
     try {
         json = Json::parse(args[2]);
@@ -151,9 +156,9 @@ int Encode(const std::vector<std::string>& args) {
 int Decode(const std::vector<std::string>& args) {
     if (args.size() != 3) return Tool::UsageError(kName, "decode takes TYPE and FILE");
     const ValueType* type = FindType(args[1]);
-    if (!type) return Tool::UsageError(kName, "unknown TYPE '" + args[1] + "' (one of: " + TypeNames() + ")");
+    if (!type) return Tool::UsageError(kName, "unknown TYPE '" + Shown(args[1]) + "' (one of: " + TypeNames() + ")");
     std::string error;
-    auto bytes = AtomicFile::ReadAll(args[2], error);
+    auto bytes = AtomicFile::ReadRegular(args[2], kMaxFileBytes, error);
     if (!bytes) return Fail(error.empty() ? "no such file: " + args[2] : error);
     try {
         std::cout << Dump(DecodeAs(*type, *bytes)) << "\n";
@@ -186,12 +191,12 @@ int DumpFolder(const std::vector<std::string>& args) {
         auto entry =
             std::find_if(KeyTable().begin(), KeyTable().end(), [&](const KeyEntry& e) { return e.key == key; });
         std::string typeName = entry != KeyTable().end() ? entry->type : "unknown";
-        std::cout << name << "\t" << typeName << "\t";
+        std::cout << Shown(name, name.size()) << "\t" << typeName << "\t";
 
         std::string error;
-        auto bytes = AtomicFile::ReadAll((std::filesystem::path(folder) / name).string(), error);
+        auto bytes = AtomicFile::ReadRegular((std::filesystem::path(folder) / name).string(), kMaxFileBytes, error);
         if (!bytes) {
-            std::cout << "error: " << (error.empty() ? "vanished" : error) << "\n";
+            std::cout << "error: " << (error.empty() ? "vanished" : Shown(error, 1000)) << "\n";
             status = 1;
             continue;
         }
@@ -202,7 +207,7 @@ int DumpFolder(const std::vector<std::string>& args) {
                 value = "<hidden, " + std::to_string(bytes->size()) + " bytes>";
             std::cout << Dump(value) << "\n";
         } catch (const BinaryJsonError& e) {
-            std::cout << "error: " << e.what() << "\n";
+            std::cout << "error: " << Shown(e.what(), 1000) << "\n";
             status = 1;
         }
     }
@@ -214,7 +219,7 @@ int RunPrefs(const std::vector<std::string>& args) {
     if (args[0] == "encode") return Encode(args);
     if (args[0] == "decode") return Decode(args);
     if (args[0] == "dump") return DumpFolder(args);
-    return Tool::UsageError(kName, "unknown action '" + args[0] + "'");
+    return Tool::UsageError(kName, "unknown action '" + Shown(args[0]) + "'");
 }
 
 Tool::Registration registration(
@@ -231,6 +236,8 @@ Tool::Registration registration(
      "\n"
      "TYPE is one of: settings, auth_type (its number), bool, int, long, float,\n"
      "double, string, int_list, categories, string_int_map. JSON null is the NULL value.\n"
+     "Only regular files of at most 64 MB are read; control characters in file names\n"
+     "are shown escaped.\n"
      "Exit status: 0 on success, 1 when a value or file cannot be handled, 2 on bad usage.\n",
      &RunPrefs});
 

@@ -8,10 +8,12 @@
 #include "platform/engine/image/Image.h"
 #include "tools/quiltora-tool/ToolArguments.h"
 #include "tools/quiltora-tool/ToolCommand.h"
+#include "tools/quiltora-tool/ToolText.h"
 
 namespace {
 
 using Tool::ParseInt;
+using Tool::Shown;
 constexpr const char* kName = "quantize";
 constexpr std::int32_t kMaxColors = 1 << 24;
 
@@ -23,11 +25,11 @@ int RunQuantize(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) return Tool::UsageError(kName, "--colors needs a number");
             colorsText = args[++i];
         } else if (args[i].starts_with("--")) {
-            return Tool::UsageError(kName, "unknown option '" + args[i] + "'");
+            return Tool::UsageError(kName, "unknown option '" + Shown(args[i]) + "'");
         } else if (imagePath.empty()) {
             imagePath = args[i];
         } else {
-            return Tool::UsageError(kName, "takes one picture, got also '" + args[i] + "'");
+            return Tool::UsageError(kName, "takes one picture, got also '" + Shown(args[i]) + "'");
         }
     }
     if (imagePath.empty()) return Tool::UsageError(kName, "which picture? Give IMAGE");
@@ -35,13 +37,14 @@ int RunQuantize(const std::vector<std::string>& args) {
     std::int32_t colors = 0;
     if (!ParseInt(colorsText, colors) || colors < 1 || colors > kMaxColors) {
         return Tool::UsageError(kName, "--colors must be a whole number from 1 to " + std::to_string(kMaxColors) +
-                                           ", not '" + colorsText + "'");
+                                           ", not '" + Shown(colorsText) + "'");
     }
 
     std::string error;
     const auto picture = Engine::ImageCodec::Load(imagePath, &error);
     if (!picture) {
-        std::cerr << "quiltora-tool " << kName << ": cannot read " << imagePath << ": " << error << "\n";
+        std::cerr << "quiltora-tool " << kName << ": cannot read " << Shown(imagePath) << ": " << Shown(error, 1000)
+                  << "\n";
         return 1;
     }
 

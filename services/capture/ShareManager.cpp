@@ -1,0 +1,94 @@
+#include "services/capture/ShareManager.h"
+
+#include "platform/engine/core/Log.h"
+#include "platform/engine/image/Image.h"
+#include "ui/framework/NotificationPanelData.h"
+
+namespace MetaEngine::Share {
+
+ShareManager::~ShareManager() {
+    if (_reporters) _reporters->Remove(this);
+}
+
+void ShareManager::Inject(Platform::Container& container) {
+    _shareSheet = container.TryResolve<Platform::IShareSheet>();
+    _windowManager = container.TryResolve<IWindowManager<Game::WindowId>>();
+    _reporters = container.TryResolve<StateReporters>();
+    if (_reporters) _reporters->Add(this);
+}
+
+void ShareManager::ShareImage(std::shared_ptr<Engine::Texture2D> texture, std::string shareText, std::string url,
+                              std::function<void()> callback) {
+    _shareTexture = std::move(texture);
+    _shareText = std::move(shareText);
+    _url = std::move(url);
+    _callback = std::move(callback);
+    Start(true);
+}
+
+void ShareManager::ShareText(std::string shareText, std::string url, std::function<void()> callback) {
+    _shareText = std::move(shareText);
+    _url = std::move(url);
+    _callback = std::move(callback);
+    Start(false);
+}
+
+void ShareManager::Dispose() {
+    _shareTexture.reset();
+    if (_disposable) _routines.Stop(_disposable);
+    _disposable = {};
+    if (_reporters) {
+        _reporters->Remove(this);
+        _reporters.reset();
+    }
+}
+
+void ShareManager::Start(bool withPicture) {
+    if (_disposable) _routines.Stop(_disposable);
+    _disposable = _routines.Start(OpenSheet(withPicture));
+}
+
+Engine::Routine ShareManager::OpenSheet(bool withPicture) {
+    co_await Engine::NextFrame{};
+    _disposable = {};
+    Platform::ShareRequest request;
+    request.FileName = kImageFileName;
+    request.Text = _shareText;
+    request.Url = _url;
+    if (withPicture && _shareTexture) {
+        std::string error;
+        if (auto png = Engine::ImageCodec::EncodePng(_shareTexture->GetImage(), &error)) {
+            request.Png = std::move(*png);
+        } else {
+            Engine::Log::Warning("[ShareManager] the picture cannot be encoded: " + error);
+        }
+    }
+    if (!_shareSheet) {
+        Engine::Log::Warning("[ShareManager] no share sheet on this device");
+        co_return;
+    }
+    ++_shareCount;
+    _shareSheet->Share(request, [this](const Platform::ShareOutcome& outcome) { OnShared(outcome); });
+}
+
+void ShareManager::OnShared(const Platform::ShareOutcome& outcome) {
+    _lastOutcome = outcome;
+    if (!outcome.Message.empty() && _windowManager) {
+        const bool shared = outcome.Result == Platform::ShareResult::Shared;
+        _windowManager->OpenPanel(Game::WindowId::NotificationPanel,
+                                  std::make_shared<Game::NotificationPanelData>(
+                                      outcome.Message, shared ? Engine::Color::White() : Engine::Color(1, 0, 0, 1)));
+    }
+    if (outcome.Result == Platform::ShareResult::Shared && _callback) {
+        auto callback = _callback;
+        callback();
+    }
+}
+
+void ShareManager::ReportState(nlohmann::json& state) const {
+    state["share"] = {{"count", _shareCount},
+                      {"saved", _lastOutcome.SavedPath.empty() ? nlohmann::json(nullptr) : nlohmann::json(_lastOutcome.SavedPath)},
+                      {"copied", _lastOutcome.CopiedText}};
+}
+
+}  // namespace MetaEngine::Share
