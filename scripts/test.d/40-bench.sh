@@ -14,11 +14,17 @@ cmake --build build -j "$jobs" --target "${programs[@]}" >/dev/null
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# A program whose benchmarks set their own minimum time (which the flag does
+# not shorten) runs one of its cases only.
+declare -A filters=(
+  [core_field_bench]='ZoomedIn'
+)
 failed=0
 for program in "${programs[@]}"; do
   start=$SECONDS
   log="build/bench/$program.ci.log"
-  if ! timeout 600 "build/bench/$program" --benchmark_min_time=0.01 >"$log" 2>&1 || grep -q "ERROR OCCURRED" "$log"; then
+  if ! timeout 600 "build/bench/$program" --benchmark_min_time=0.01 --benchmark_filter="${filters[$program]:-.}" \
+      >"$log" 2>&1 || grep -q "ERROR OCCURRED" "$log"; then
     tail -n 30 "$log"
     echo "bench: $program failed" >&2
     failed=1
