@@ -7,14 +7,15 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 jobs="$(nproc)"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUILTORA_SANITIZE=ON -DQUILTORA_BENCH=OFF >/dev/null
+# Tests forced on: a reused cache that turned them off must not give a green run without them.
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUILTORA_SANITIZE=ON -DQUILTORA_TESTS=ON -DQUILTORA_BENCH=OFF >/dev/null
 cmake --build build-test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-ctest --test-dir build-test --output-on-failure -j "$jobs"
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs"
 
 shopt -s nullglob
 for check in scripts/test.d/*.sh; do

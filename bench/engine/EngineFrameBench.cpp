@@ -211,7 +211,8 @@ void BM_FullFrameSoftware(benchmark::State& state) {
     state.counters["quads"] = Renderer::LastFrameStats().quads;
     state.SetLabel(std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + " llvmpipe");
 }
-BENCHMARK(BM_FullFrameSoftware)->Arg(0)->Arg(1)->ArgName("mixed")->Unit(benchmark::kMillisecond);
+// Wall time: the rasterizer runs on its own threads and the frame waits for them.
+BENCHMARK(BM_FullFrameSoftware)->Arg(0)->Arg(1)->ArgName("mixed")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

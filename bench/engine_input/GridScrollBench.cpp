@@ -119,7 +119,8 @@ void BM_ScrollingGridFrame(benchmark::State& state) {
     state.counters["objects"] = scene.grid->CreatedItemCount();
     state.counters["quads"] = scene.batcher.QuadCount();
 }
-BENCHMARK(BM_ScrollingGridFrame)->Unit(benchmark::kMicrosecond);
+// Wall time, as a frame budget is.
+BENCHMARK(BM_ScrollingGridFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,23 @@
 // Quantizing a 150 x 266 pattern grid of a real photo, next to ImageMagick's
 // own octree quantizer (`convert IN -colors N +dither OUT`) on the same grid.
 //
+// What each figure includes:
+//   BM_OctreeQuantize      in process: the quantizer alone, on pixels already in
+//                          memory (no process, no file, no decode)
+//   BM_OctreeFileToFile    in process: decode the grid PNG, quantize and paint,
+//                          encode and write a PNG (no process start)
+//   BM_ToolQuantize        a whole process: `quiltora-tool quantize GRID --colors N`,
+//                          start-up, library loading, decode, quantize, the palette
+//                          and indices written as JSON to a file
+//   BM_ToolStart           a whole process doing next to nothing
+//                          (`quiltora-tool atlas 10x10`): our start-up floor
+//   BM_ImageMagickOctree   a whole process: `convert GRID -colors N +dither OUT`,
+//                          start-up, decode, quantize, encode and write a PNG
+//   BM_ImageMagickCopyOnly a whole process: `convert GRID OUT`, the peer's floor
+// Only process is set against process: the ratio printed at the end is
+// ImageMagick's whole run over ours, both started the same way and timed by the
+// wall clock. The in-process figures are shown beside it, not divided into it.
+//
 // The photo is found at run time: QUILTORA_BENCH_PHOTO, else LadyBird.jpg of
 // Debian's mate-backgrounds package; without either a photo-like picture is
 // generated. The peer is QUILTORA_CONVERT, else ImageMagick's convert.
@@ -124,14 +141,14 @@ Fixture& Shared() {
     return fixture;
 }
 
-// Runs the peer's whole command; its exit status.
-int RunCommand(const std::vector<std::string>& args) {
+// Runs a whole command, its standard output into `out` (else nowhere); its exit status.
+int RunCommand(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -154,7 +171,7 @@ void BM_OctreeQuantize(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["palette"] = static_cast<double>(paletteSize);
-    state.SetLabel(fixture.source);
+    state.SetLabel("in process, pixels in memory");
 }
 BENCHMARK(BM_OctreeQuantize)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
@@ -171,8 +188,36 @@ void BM_OctreeFileToFile(benchmark::State& state) {
         std::ofstream(fixture.outPath, std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     }
+    state.SetLabel("in process, PNG to PNG");
 }
 BENCHMARK(BM_OctreeFileToFile)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Our tool on the same grid file, as a process of its own.
+void BM_ToolQuantize(benchmark::State& state) {
+    const auto& fixture = Shared();
+    const std::vector<std::string> command = {QUILTORA_TOOL_PATH, "quantize", fixture.gridPath, "--colors",
+                                              std::to_string(state.range(0))};
+    for (auto _ : state) {
+        if (RunCommand(command, fixture.outPath + ".json") != 0) {
+            state.SkipWithError("quiltora-tool quantize failed");
+            break;
+        }
+    }
+    state.SetLabel("whole process, PNG to JSON");
+}
+BENCHMARK(BM_ToolQuantize)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ToolStart(benchmark::State& state) {
+    const std::vector<std::string> command = {QUILTORA_TOOL_PATH, "atlas", "10x10"};
+    for (auto _ : state) {
+        if (RunCommand(command) != 0) {
+            state.SkipWithError("quiltora-tool atlas failed");
+            break;
+        }
+    }
+    state.SetLabel("whole process, atlas 10x10");
+}
+BENCHMARK(BM_ToolStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ImageMagickOctree(benchmark::State& state) {
     const auto& fixture = Shared();
@@ -184,6 +229,7 @@ void BM_ImageMagickOctree(benchmark::State& state) {
             break;
         }
     }
+    state.SetLabel("whole process, PNG to PNG");
 }
 BENCHMARK(BM_ImageMagickOctree)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -197,6 +243,7 @@ void BM_ImageMagickCopyOnly(benchmark::State& state) {
             break;
         }
     }
+    state.SetLabel("whole process, PNG to PNG, no quantizing");
 }
 BENCHMARK(BM_ImageMagickCopyOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -222,21 +269,28 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& fixture = Shared();
-    std::printf("\nphoto: %s, grid %dx%d; peer: %s\n", fixture.source.c_str(), kGridWidth, kGridHeight,
-                fixture.convert.c_str());
-    std::printf("%7s %14s %16s %16s %10s %10s\n", "colours", "quantize us", "file-to-file us", "ImageMagick us",
-                "ratio", "ratio f2f");
+    std::printf("\nphoto: %s, grid %dx%d; peer: %s; ours: %s\n", fixture.source.c_str(), kGridWidth, kGridHeight,
+                fixture.convert.c_str(), QUILTORA_TOOL_PATH);
+    auto find = [&](const std::string& name) {
+        auto it = reporter.times.find(name);
+        if (it == reporter.times.end()) it = reporter.times.find(name + "/real_time");
+        return it == reporter.times.end() ? NAN : it->second;
+    };
+    std::printf("start-up floor, whole process (us): ours %.0f, ImageMagick %.0f\n", find("BM_ToolStart"),
+                find("BM_ImageMagickCopyOnly"));
+    std::printf("%7s | %12s %12s | %14s %14s %8s\n", "", "in process", "in process", "whole process",
+                "whole process", "");
+    std::printf("%7s | %12s %12s | %14s %14s %8s\n", "colours", "quantize us", "PNG-PNG us", "ours us",
+                "ImageMagick us", "ratio");
     for (int colors : {16, 32, 64}) {
         const std::string n = "/" + std::to_string(colors);
-        auto find = [&](const std::string& name) {
-            auto it = reporter.times.find(name + n + (name == "BM_ImageMagickOctree" ? "/real_time" : ""));
-            return it == reporter.times.end() ? NAN : it->second;
-        };
-        const double ours = find("BM_OctreeQuantize");
-        const double file = find("BM_OctreeFileToFile");
-        const double peer = find("BM_ImageMagickOctree");
-        std::printf("%7d %14.1f %16.1f %16.1f %9.0fx %9.1fx\n", colors, ours, file, peer, peer / ours, peer / file);
+        const double quantize = find("BM_OctreeQuantize" + n);
+        const double file = find("BM_OctreeFileToFile" + n);
+        const double tool = find("BM_ToolQuantize" + n);
+        const double peer = find("BM_ImageMagickOctree" + n);
+        std::printf("%7d | %12.1f %12.1f | %14.0f %14.0f %7.1fx\n", colors, quantize, file, tool, peer, peer / tool);
     }
+    std::printf("ratio = ImageMagick's whole process / ours, same grid file, same spawn, wall clock\n");
     benchmark::Shutdown();
     return 0;
 }

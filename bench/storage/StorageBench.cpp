@@ -78,7 +78,8 @@ void SetSettings(benchmark::State& state) {
         prefs.SetAsync("settings", settings);
     }
 }
-BENCHMARK(SetSettings)->Unit(benchmark::kMicrosecond);
+// Wall time: most of a write is waiting for the disk, which CPU time leaves out.
+BENCHMARK(SetSettings)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -17,17 +17,18 @@ TEST(ZoomAndMoveMathTest, LimitsFollowTheScreenDensity) {
     EXPECT_FLOAT_EQ(container.y, 540);
     const auto limits = ZoomAndMoveMath::Limits(boundaries, boundaries, container, 40, 160, 540);
 
-    const float k = 160.0f * 40 / 540;
-    const float pad = 0.4f / (k * 0.4f);
-    EXPECT_FLOAT_EQ(limits.BoundariesScale.x, (540.0f * 540 / 540) / (540 + pad));
-    EXPECT_FLOAT_EQ(limits.BoundariesScale.y, (800.0f * 800 / 540) / (800 + pad));
-    const float c = k * limits.BoundariesScale.x;
-    EXPECT_FLOAT_EQ(limits.MaxScale, c * 0.4f);
-    EXPECT_FLOAT_EQ(limits.MaxElasticScale, c * 0.45f);
-    EXPECT_FLOAT_EQ(limits.MinScale, std::clamp(c * 0.125f, 0.1f, 1.0f));
-    EXPECT_FLOAT_EQ(limits.MinElasticScale, std::clamp(c * 0.1f, 0.08f, 0.8f));
-    EXPECT_FLOAT_EQ(limits.TransitionEndScale, c * 0.18f);
-    EXPECT_FLOAT_EQ(limits.TapZoomScale, c * 0.22f);
+    // By hand: k = 160 dpi x 40 cells / 540 px = 11.85185; pad = 0.4 / (0.4 k) = 0.084375;
+    // x: 540 / 540.084375 = 0.9998438; y: (800 x 800 / 540) / 800.084375 = 1.4813252;
+    // c = k x 0.9998438 = 11.85, so the limits are 11.85 x 0.4, 0.45, 0.125, 0.1, 0.18, 0.22,
+    // the two smallest clamped to 1 and 0.8.
+    EXPECT_NEAR(limits.BoundariesScale.x, 0.9998438f, 1e-6);
+    EXPECT_NEAR(limits.BoundariesScale.y, 1.4813252f, 1e-6);
+    EXPECT_NEAR(limits.MaxScale, 4.74f, 1e-4);
+    EXPECT_NEAR(limits.MaxElasticScale, 5.3325f, 1e-4);
+    EXPECT_FLOAT_EQ(limits.MinScale, 1.0f);  // 1.48 clamped
+    EXPECT_FLOAT_EQ(limits.MinElasticScale, 0.8f);  // 1.185 clamped
+    EXPECT_NEAR(limits.TransitionEndScale, 2.133f, 1e-4);
+    EXPECT_NEAR(limits.TapZoomScale, 2.607f, 1e-4);
     // A cell at maximum zoom is about 0.4 inch: scale x 540 px / 40 cells / 160 dpi.
     EXPECT_NEAR(limits.MaxScale * 540 / 40 / 160, 0.4, 0.01);
 }
@@ -70,8 +71,15 @@ TEST(ZoomAndMoveMathTest, DragStepsWholeCellsWithoutDuplicates) {
     ASSERT_EQ(half.size(), 1u);
     EXPECT_EQ(half[0], (Vector2{2.7f, 3.1f}));
     // A shallow diagonal crosses some cells twice in a row: each is listed once.
+    // g = 2.84, so three unit steps: (0.28, 1.08), (0.45, 2.07), (0.63, 3.05).
     const auto diagonal = ZoomAndMoveMath::DragCells({0.1f, 0.1f}, {0.6f, 2.9f});
+    ASSERT_EQ(diagonal.size(), 3u);
     for (std::size_t i = 1; i < diagonal.size(); ++i) EXPECT_FALSE(diagonal[i] == diagonal[i - 1]);
+    EXPECT_EQ(diagonal, (std::vector<Vector2>{{0, 1}, {0, 2}, {0, 3}}));
+    // At 45 degrees a unit step moves 0.71 a side: the steps land in (0,0), (1,1), (2,2), (2,2),
+    // and the repeated cell is listed once.
+    const auto steep = ZoomAndMoveMath::DragCells({0.1f, 0.1f}, {2.9f, 2.9f});
+    EXPECT_EQ(steep, (std::vector<Vector2>{{0, 0}, {1, 1}, {2, 2}}));
 }
 
 TEST(ZoomAndMoveMathTest, PanLimitsCentreSmallPicturesAndKeepALargeOneWithinTheMargin) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/textures/AtlasPacking.h"
@@ -109,8 +110,15 @@ TEST(AtlasPacking, ManySmallThumbnailsNeverOverlapAndStayInside) {
     std::vector<std::pair<int, int>> sizes;
     for (int i = 0; i < 300; ++i) sizes.emplace_back(20 + (i * 37) % 60, 20 + (i * 53) % 60);
     auto slots = AtlasPacking::Layout(sizes);
+    ASSERT_EQ(slots.size(), sizes.size());
+    // 721 450 px² of thumbnails cannot fit in fewer than three 508 × 508 insides.
+    std::size_t atlases = 0;
+    for (const auto& slot : slots) atlases = std::max(atlases, slot.AtlasIndex + 1);
+    EXPECT_GE(atlases, 3u);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const auto& a = slots[i].Rect;
+        EXPECT_EQ(a.Width, sizes[i].first) << i;
+        EXPECT_EQ(a.Height, sizes[i].second) << i;
         EXPECT_GE(a.X, 2);
         EXPECT_GE(a.Y, 2);
         EXPECT_LE(a.X + a.Width, 510);

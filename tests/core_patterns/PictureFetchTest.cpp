@@ -254,14 +254,38 @@ TEST(ContentStore, PictureStoreAddressPrecedence) {
     EXPECT_EQ(Platform::ContentStore::PatternBaseUrl(), "file:///srv/pack/");
     Platform::ContentStore::Reset();
     ::unsetenv("QUILTORA_CONTENT_URL");
-    // Without settings: the local pack beside the program, when there is one.
-    const std::string fallback = Platform::ContentStore::PatternBaseUrl();
-    if (!fallback.empty()) {
-        EXPECT_TRUE(fallback.starts_with("file:///")) << fallback;
-        EXPECT_NE(fallback.find("/content/out/"), std::string::npos) << fallback;
-        EXPECT_TRUE(fallback.ends_with("/")) << fallback;
+    // Without settings: the local pack beside the program. A small pack is made
+    // in the program's own folder (the first place looked at) for the few
+    // moments of the check, first bare, then with its two folders.
+    const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path out = programFolder / "content" / "out";
+    const bool made = !fs::exists(out);
+    const bool madeContent = !fs::exists(programFolder / "content");
+    if (made) fs::create_directories(out);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code ec;
+            if (!folder.empty()) fs::remove_all(folder, ec);
+        }
+    } cleanup{!made ? fs::path() : madeContent ? programFolder / "content" : out};
+    const std::string packUrl = Platform::WebRequest::FileUrl(fs::weakly_canonical(out).string() + "/");
+    if (made) {
+        EXPECT_EQ(Platform::ContentStore::PatternBaseUrl(), packUrl);  // no Pictures folder: the pack itself
+        EXPECT_EQ(Platform::ContentStore::CrossPromoBaseUrl(), "");    // no banners folder: none
+        fs::create_directories(out / "Pictures");
+        fs::create_directories(out / "CrossPromos");
     }
+    ASSERT_TRUE(fs::is_directory(out / "Pictures")) << out;
+    const std::string fallback = Platform::ContentStore::PatternBaseUrl();
+    EXPECT_EQ(fallback, packUrl + "Pictures/");
+    EXPECT_TRUE(fallback.starts_with("file:///")) << fallback;
+    EXPECT_NE(fallback.find("/content/out/"), std::string::npos) << fallback;
+    EXPECT_TRUE(fallback.ends_with("/")) << fallback;
     const std::string promos = Platform::ContentStore::CrossPromoBaseUrl();
+    if (fs::is_directory(out / "CrossPromos")) {
+        EXPECT_EQ(promos, packUrl + "CrossPromos/");
+    }
     EXPECT_TRUE(promos.empty() || promos.ends_with("/content/out/CrossPromos/")) << promos;
     ::setenv("QUILTORA_CROSSPROMO_URL", "https://cdn.example/promo/", 1);
     EXPECT_EQ(Platform::ContentStore::CrossPromoBaseUrl(), "https://cdn.example/promo/");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -98,11 +99,12 @@ TEST_F(TextureComponentsTest, ThumbnailIsASpriteOfTheAtlasFilledFramesLater) {
     _jobs.FinishAll();
     Frames(1);
     EXPECT_EQ(thumbnails->TextureComplete(), 0);
-    std::vector<Engine::Color> expected;
-    ThumbnailColors::CalcGreyPixels(expected, *pattern);
+    // The cells run black, white, empty: mid-grey, white, clear.
+    const Color32 g{128, 128, 128, 255}, w{255, 255, 255, 255}, c{0, 0, 0, 0};
+    const Color32 expected[12] = {g, w, c, g, w, c, g, w, c, g, w, c};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(atlas.Texture->GetPixel32(2 + x, 2 + y), expected[x + y * 4].ToColor32()) << x << "," << y;
+            EXPECT_EQ(atlas.Texture->GetPixel32(2 + x, 2 + y), expected[x + y * 4]) << x << "," << y;
     EXPECT_EQ(atlas.Texture->GetPixel32(2, 2), (Color32{128, 128, 128, 255}));  // black as mid-grey
     EXPECT_EQ(atlas.Texture->GetPixel32(6, 2), (Color32{0, 0, 0, 0}));          // the gutter stays clear
     EXPECT_EQ(atlas.Texture->GetPixel32(1, 2), (Color32{0, 0, 0, 0}));
@@ -167,6 +169,7 @@ public:
     using LayeredTexture::LayeredTexture;
     std::vector<std::shared_ptr<Engine::Texture2D>> delivered;
     std::vector<int> deliveredWidths;
+    int* deliveries = nullptr;  // counted outside, where the object may be gone
     bool fieldsSetDuringPostProceed = false;
     bool paint = false;
 
@@ -177,6 +180,7 @@ protected:
     }
     void PostProceed(const std::shared_ptr<Engine::Texture2D>& texture) override {
         delivered.push_back(texture);
+        if (deliveries) ++*deliveries;
         deliveredWidths.push_back(patternData ? patternData->Width : -1);
         fieldsSetDuringPostProceed = patternData && !_colors.empty();
         LayeredTexture::PostProceed(texture);
@@ -251,15 +255,40 @@ TEST_F(TextureComponentsTest, LayeredBuildOfAnEmptyPatternIsRefusedWithALogLine)
 }
 
 TEST_F(TextureComponentsTest, LayeredBuildOnRealWorkersSurvivesDestruction) {
-    for (int i = 0; i < 20; ++i) {
+    // A worker quick enough may finish a build before the next call, and its
+    // image is then handed over at once; what counts is nothing after the destroy.
+    std::array<int, 20> deliveredTo{}, beforeDestroy{};
+    for (std::size_t i = 0; i < deliveredTo.size(); ++i) {
         auto* object = Engine::GameObject::Create("field");
         auto* layers = object->AddComponent<RecordingLayers>();
         layers->paint = true;
+        layers->deliveries = &deliveredTo[i];
         layers->GetUpdate(Pattern(64, 64));
         layers->GetUpdate(Pattern(32, 32));
+        beforeDestroy[i] = deliveredTo[i];
         Engine::Object::DestroyImmediate(object);
     }
     Engine::TaskPool::Shared().WaitIdle();
+    Frames(2);
+    EXPECT_EQ(deliveredTo, beforeDestroy);  // a destroyed owner is handed nothing
+
+    // The workers and the hand-over still serve a live owner: the later request last.
+    int deliveries = 0;
+    auto* object = Engine::GameObject::Create("field");
+    auto* layers = object->AddComponent<RecordingLayers>();
+    layers->paint = true;
+    layers->deliveries = &deliveries;
+    layers->GetUpdate(Pattern(64, 64));
+    layers->GetUpdate(Pattern(32, 32));
+    for (int frame = 0; frame < 1000 && layers->IsBuilding(); ++frame) {
+        Engine::TaskPool::Shared().WaitIdle();
+        Frames(1);
+    }
+    EXPECT_FALSE(layers->IsBuilding());
+    ASSERT_FALSE(layers->deliveredWidths.empty());
+    EXPECT_LE(layers->deliveredWidths.size(), 2u);  // the first only when it finished before the second call
+    EXPECT_EQ(layers->deliveredWidths.back(), 32);
+    EXPECT_EQ(deliveries, static_cast<int>(layers->deliveredWidths.size()));
 }
 
 TEST_F(TextureComponentsTest, MaterialCopyGivesEachGraphicItsOwnParameters) {

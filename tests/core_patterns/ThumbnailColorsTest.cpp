@@ -10,7 +10,8 @@ using Engine::Color32;
 
 namespace {
 
-// The grey of the formula, evaluated step by step in single precision.
+// The grey of the formula, evaluated step by step in single precision: pins the
+// order of the sums (the hand-worked values below pin the result).
 float ExpectedGrey(Color32 c) {
     volatile float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
     volatile float step = 0.105f * r;
@@ -25,22 +26,20 @@ float ExpectedGrey(Color32 c) {
 TEST(ThumbnailColors, GreyOfEachPaletteColour) {
     struct Case {
         Color32 color;
-        float grey;         // < 0: only the step-by-step value is checked
-        std::uint8_t byte;  // what the image stores
+        float grey;         // 0.5 + (0.105 r + 0.36 g + 0.035 b) / 255, worked by hand
+        std::uint8_t byte;  // what the image stores: grey x 255, rounded
     };
     const Case cases[] = {
         {{0, 0, 0, 255}, 0.5f, 128},        // black is mid-grey
         {{255, 255, 255, 255}, 1.0f, 255},  // white is white
         {{255, 0, 0, 255}, 0.605f, 154},   {{0, 255, 0, 255}, 0.86f, 219},
-        {{0, 0, 255, 255}, 0.535f, 136},   {{10, 200, 30, 0}, -1, 0},  // the palette's alpha plays no part
+        {{0, 0, 255, 255}, 0.535f, 136},   {{10, 200, 30, 0}, 0.7905882f, 202},  // 0.5 + 74.1 / 255; the palette's alpha plays no part
     };
     for (const auto& c : cases) {
         float grey = ThumbnailColors::Grey(c.color);
         EXPECT_EQ(grey, ExpectedGrey(c.color));
-        if (c.grey >= 0) {
-            EXPECT_FLOAT_EQ(grey, c.grey);
-            EXPECT_EQ(Color(grey, grey, grey, 1).ToColor32().r, c.byte);
-        }
+        EXPECT_FLOAT_EQ(grey, c.grey);
+        EXPECT_EQ(Color(grey, grey, grey, 1).ToColor32().r, c.byte);
     }
 }
 
@@ -54,6 +53,8 @@ TEST(ThumbnailColors, GreyRenditionShowsEveryNonEmptyCellOpaque) {
     EXPECT_FLOAT_EQ(colors[2].r, 1.0f);
     EXPECT_EQ(colors[2].a, 1.0f);
     EXPECT_EQ(colors[3].r, ExpectedGrey({1, 2, 3, 255}));
+    EXPECT_FLOAT_EQ(colors[3].r, 0.5036471f);  // 0.5 + 0.93 / 255
+    EXPECT_EQ(colors[3].a, 1.0f);
 }
 
 TEST(ThumbnailColors, ProgressShowsWhatWasStitchedRightOrWrong) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/engine/core/Disposable.h"
@@ -31,12 +32,18 @@ TEST(EventTest, HandlerRemovedDuringRaiseIsNotCalledLaterInThatRaise) {
 }
 
 TEST(EventTest, HandleOutlivesEvent) {
+    auto token = std::make_shared<int>(0);
     Engine::DisposablePtr handle;
     {
         Engine::Event<> event;
-        handle = event.Subscribe([] {});
+        handle = event.Subscribe([token] {});
+        EXPECT_EQ(token.use_count(), 2);
     }
-    handle->Dispose();  // must not touch the destroyed event
+    EXPECT_EQ(token.use_count(), 1);  // the event took its handlers with it; the handle keeps none alive
+    handle->Dispose();                // must not touch the destroyed event (the address sanitizer watches)
+    auto* action = dynamic_cast<Engine::ActionDisposable*>(handle.get());
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->IsDisposed());
 }
 
 TEST(CompositeDisposableTest, DisposesInOrderAndAtOnceAfterDispose) {

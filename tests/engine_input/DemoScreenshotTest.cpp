@@ -6,6 +6,7 @@
 #include "platform/engine/image/Image.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/scenes/SceneManager.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
 #include "platform/engine/ui/widgets/RecyclingGridView.h"
@@ -34,7 +35,8 @@ protected:
     void SetUp() override {
         std::string error;
         window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no GL: " << error;
+        // A screen test without GL has checked nothing: that is a failure, not a skip.
+        ASSERT_NE(window, nullptr) << "no GL: " << error;
         UiFixture::SetUp();
         window->RefreshSize();  // the window's 540 × 960, not the fixture's screen
         auto* scaler = canvasObject->AddComponent<CanvasScaler>();
@@ -61,6 +63,16 @@ protected:
             std::ofstream("screenshots/interactive_" + name + ".png", std::ios::binary)
                 .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         return *image;
+    }
+    // The share of pixels in the band between heights fy0 and fy1 that differ
+    // between two shots of the same size.
+    static double ChangedShare(const Engine::Image& a, const Engine::Image& b, float fy0, float fy1) {
+        if (a.width != b.width || a.height != b.height || a.width == 0) return 0;
+        int y0 = static_cast<int>(fy0 * static_cast<float>(a.height)), y1 = static_cast<int>(fy1 * static_cast<float>(a.height));
+        long changed = 0, total = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < a.width; ++x, ++total) changed += a.At(x, y) != b.At(x, y) ? 1 : 0;
+        return total ? static_cast<double>(changed) / static_cast<double>(total) : 0;
     }
     static Color At(const Engine::Image& image, float fx, float fy) {
         return Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
@@ -90,16 +102,33 @@ TEST_F(DemoScreenshotTest, PagesAndPopupDrawCleanly) {
     ASSERT_NE(grid, nullptr);
     EXPECT_GT(grid->ShownItemCount(), 6);
     EXPECT_LE(grid->ShownItemCount(), 18);
-    Shot("grid");
+    Engine::Image gridShot = Shot("grid");
+    const float before = grid->Content()->AnchoredPosition().y;
+    ASSERT_NE(grid->GetShownItemByItemIndex(0), nullptr);
     script->Drag({270, 250}, {270, 650}, 10);
     Play(20);
-    Shot("grid_scrolled");
+    Engine::Image scrolledShot = Shot("grid_scrolled");
+    // The drag moved the list on: the first row went out of view, and the picture shows other cells.
+    EXPECT_GT(grid->Content()->AnchoredPosition().y, before + 200.0f);
+    EXPECT_EQ(grid->GetShownItemByItemIndex(0), nullptr);
+    EXPECT_GT(ChangedShare(gridShot, scrolledShot, 0.2f, 0.8f), 0.05);
 
     Demo::InteractiveDemoPage::OpenPopup(page);
     Frame(4);
-    Shot("popup_opening");
+    Engine::Image opening = Shot("popup_opening");
+    // Part way through its fade: shown, half dimmed, not yet at full strength.
+    Transform* popupTransform = page->GetTransform()->Find("Popup");
+    ASSERT_NE(popupTransform, nullptr);
+    EXPECT_TRUE(popupTransform->GetGameObject()->ActiveSelf());
+    float fade = popupTransform->GetGameObject()->GetComponent<CanvasGroup>()->Alpha();
+    EXPECT_GT(fade, 0.05f);
+    EXPECT_LT(fade, 0.95f);
+    Color halfDimmed = At(opening, 0.02f, 0.98f);
+    EXPECT_LT(halfDimmed.r, corner.r - 0.02f);
     Frame(30);
     Engine::Image popup = Shot("popup");
+    EXPECT_FLOAT_EQ(popupTransform->GetGameObject()->GetComponent<CanvasGroup>()->Alpha(), 1.0f);
+    EXPECT_LT(At(popup, 0.02f, 0.98f).r, halfDimmed.r - 0.02f);  // darker once fully faded in
     Color dimmed = At(popup, 0.02f, 0.98f);
     EXPECT_LT(dimmed.r, corner.r - 0.2f);  // the page behind is dimmed
     Color popupCard = At(popup, 0.5f, 0.6f);
@@ -141,15 +170,20 @@ class EngineDemoTabsTest : public Testing::UiFixture {
 protected:
     void SetUp() override {
         std::string error;
-        if (!SharedWindow(error)) GTEST_SKIP() << "no GL: " << error;
+        ASSERT_NE(SharedWindow(error), nullptr) << "no GL: " << error;
         UiFixture::SetUp();
+        setUp = true;
         SharedWindow(error)->RefreshSize();
         canvasObject->SetActive(false);  // the demo brings its own canvases
+    }
+    void TearDown() override {
+        if (setUp) UiFixture::TearDown();
     }
     static bool Shown(const char* canvas) {
         GameObject* go = GameObject::Find(canvas);
         return go && go->ActiveSelf();
     }
+    bool setUp = false;
 };
 
 TEST_F(EngineDemoTabsTest, TheTabsShowOnePageAtATime) {

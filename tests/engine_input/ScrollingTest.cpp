@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
@@ -99,6 +100,21 @@ TEST_F(ScrollingTest, ContentOutsideTheViewportIsClipped) {
     Vector2 inItem{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
     for (const auto& hit : EventSystem::Current().RaycastAll(inItem))
         EXPECT_NE(hit.gameObject.Get(), item->GetGameObject());
+
+    // An item across the bottom edge of the view (the panel ends at y 50): hit where
+    // it shows, not where it hangs out below. The first check proves it can be hit at all.
+    Image* edge = Box("Edge", {200, -475}, {100, 100}, list->Content());
+    edge->GetGameObject()->GetRectTransform()->SetAnchors({0, 1}, {0, 1});
+    Canvas::ForceUpdateCanvases();
+    auto hitsEdge = [&](Vector2 at) {
+        auto hits = EventSystem::Current().RaycastAll(at);
+        return std::any_of(hits.begin(), hits.end(), [&](const auto& h) { return h.gameObject.Get() == edge->GetGameObject(); });
+    };
+    const auto edgeCorners = edge->GetRectTransform()->GetWorldCorners();
+    ASSERT_LT(edgeCorners[0].y, 45.0f);
+    ASSERT_GT(edgeCorners[2].y, 60.0f);
+    EXPECT_TRUE(hitsEdge({400, 55}));
+    EXPECT_FALSE(hitsEdge({400, (edgeCorners[0].y + 50) / 2}));
 }
 
 class PagerTest : public ScrollingTest {

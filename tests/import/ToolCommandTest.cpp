@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/image/Image.h"
 #include "tests/support/LogCapture.h"
 
@@ -52,6 +54,11 @@ protected:
         }
         halves.At(0, 1) = {0, 0, 0, 255};  // top left: row 1
         WritePng(Path("halves.png"), halves);
+        // 40 x 40: red in the bottom left quarter, blue elsewhere; 4 x 4 pixels a cell at size 10.
+        Engine::Image quarter(40, 40, {0, 0, 255, 255});
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) quarter.At(x, y) = {255, 0, 0, 255};
+        WritePng(Path("quarter.png"), quarter);
         WritePng(Path("portrait.png"), Engine::Image(1080, 1920, {120, 40, 200, 255}));
         WritePng(Path("ribbon.png"), Engine::Image(10, 800, {1, 2, 3, 255}));
         std::ofstream(Path("broken.png")) << "not a picture";
@@ -107,6 +114,44 @@ TEST_F(ToolCommandTest, MakePatternWritesTheFolderAndPrintsTheGrid) {
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.output.find("already started"), std::string::npos) << refused.output;
     EXPECT_EQ(RunTool(again + " --replace").output, "40x71\n");
+}
+
+TEST_F(ToolCommandTest, MakePatternKeepsTheColoursOfEachCell) {
+    const Outcome out =
+        RunTool("make-pattern '" + Path("quarter.png") + "' --id 7 --size 10 --colors 16 --data-dir '" + DataDir() + "'");
+    ASSERT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(out.output, "10x10\n");
+    std::ifstream in(DataDir() + "/Patterns/7/Data.json");
+    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(data.is_discarded());
+    EXPECT_EQ(data["Width"], 10);
+    EXPECT_EQ(data["Height"], 10);
+    // Only the picture's two colours, whatever their order.
+    const auto& palette = data["Palette"];
+    ASSERT_EQ(palette.size(), 2u) << palette.dump();
+    int red = -1, blue = -1;
+    for (int i = 0; i < 2; ++i) {
+        const auto& c = palette[static_cast<std::size_t>(i)];
+        if (c == nlohmann::json{{"r", 255}, {"g", 0}, {"b", 0}, {"a", 255}}) red = i;
+        if (c == nlohmann::json{{"r", 0}, {"g", 0}, {"b", 255}, {"a", 255}}) blue = i;
+    }
+    ASSERT_GE(red, 0) << palette.dump();
+    ASSERT_GE(blue, 0) << palette.dump();
+    // Cells bottom row first: the 5 x 5 bottom left block is red, the rest blue.
+    const auto& pixels = data["Pixels"];
+    ASSERT_EQ(pixels.size(), 100u);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(pixels[static_cast<std::size_t>(x + y * 10)], x < 5 && y < 5 ? red : blue) << x << "," << y;
+    // The preview is the grid itself, cell for cell.
+    std::string error;
+    const auto preview = Engine::ImageCodec::Load(DataDir() + "/Patterns/7/PreviewQ.png", &error);
+    ASSERT_TRUE(preview) << error;
+    ASSERT_EQ(preview->width, 10);
+    ASSERT_EQ(preview->height, 10);
+    EXPECT_EQ(preview->At(0, 0), (Engine::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(preview->At(9, 9), (Engine::Color32{0, 0, 255, 255}));
+    EXPECT_EQ(preview->At(4, 5), (Engine::Color32{0, 0, 255, 255}));
 }
 
 TEST_F(ToolCommandTest, MakePatternRefusesBadInputAndWritesNothing) {

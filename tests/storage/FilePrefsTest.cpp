@@ -209,6 +209,7 @@ TEST(LinkedQueueTest, FirstInFirstOutWithRemovalFromTheMiddle) {
     EXPECT_THROW(queue.Dequeue(), std::logic_error);
     try {
         queue.Peek();
+        ADD_FAILURE() << "Peek on an empty queue did not throw";
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "queue is empty");
     }

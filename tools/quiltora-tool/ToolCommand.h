@@ -17,6 +17,9 @@ struct Command {
 
 // Registers a command at start-up; each file under commands/ holds one:
 //   static Tool::Registration registration({"atlas", "...", "...", &RunAtlas});
+// Each command file is built into a program of its own, quiltora-tool-NAME,
+// linked with only what it needs (tools/CMakeLists.txt); quiltora-tool itself
+// holds `version` and hands every other command over to its program.
 struct Registration {
     explicit Registration(Command command);
 };
