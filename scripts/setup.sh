@@ -21,6 +21,8 @@ PACKAGES=(
   librsvg2-bin imagemagick mate-backgrounds nodejs npm python3
   # the game's music and sounds: our own notes rendered with the General MIDI soundfont, levels checked
   fluidsynth fluid-soundfont-gm sox libsox-fmt-all
+  # real-window tests: an X server without a screen and real pointer events; the screens' contact sheet
+  xvfb xdotool x11-utils
 )
 
 missing=()
