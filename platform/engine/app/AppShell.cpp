@@ -194,6 +194,13 @@ void AppShell::PollEvents() {
             case SDL_QUIT:
                 Application::Quit();
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    const std::string path(e.drop.file);
+                    SDL_free(e.drop.file);
+                    Application::DropFile(path);
+                }
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 Application::SetPaused(true);
                 break;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/core/Event.h"
 
 namespace Engine {
 
 // The running application as the game sees it: frame-rate cap, focus and
-// pause (window focus, minimise and restore, mobile background), quitting.
+// pause (window focus, minimise and restore, mobile background), files
+// dropped on the window, quitting.
 // The app shell feeds it; focus and pause events are raised only on change.
 class Application {
 public:
@@ -17,6 +20,8 @@ public:
     static bool IsPaused() { return State().paused; }
     static Event<bool>& EventFocusChanged() { return State().focusChanged; }
     static Event<bool>& EventPauseChanged() { return State().pauseChanged; }
+    // A file dropped on the window, with its path; raised on the main thread.
+    static Event<std::string>& EventFileDropped() { return State().fileDropped; }
 
     // Asks the shell to stop after the current frame.
     static void Quit() { State().quitRequested = true; }
@@ -27,6 +32,7 @@ public:
     // The shell's side.
     static void SetFocused(bool focused);
     static void SetPaused(bool paused);
+    static void DropFile(const std::string& path) { State().fileDropped.Invoke(path); }
     static void SetHeadless(bool headless) { State().headless = headless; }
     static void ClearQuitRequest() { State().quitRequested = false; }
 
@@ -39,6 +45,7 @@ private:
         bool headless = false;
         Event<bool> focusChanged;
         Event<bool> pauseChanged;
+        Event<std::string> fileDropped;
     };
     static AppState& State();
 };
