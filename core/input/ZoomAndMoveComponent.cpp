@@ -317,10 +317,11 @@ void ZoomAndMoveComponent::OnUpdate() {
 
 void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
     if (!_currentTouches || !Ready()) return;
-    auto& touches = *_currentTouches;
 
-    const std::size_t tracked = touches.size();
-    touches.clear();
+    const std::size_t tracked = _currentTouches->size();
+    // This frame's pointers live in a list of the frame's own: a layout change below
+    // replaces the component's list, which must not pull the pointers from under us.
+    std::vector<Vector3> touches;
     bool hit = false;
     auto track = [&](const Pointer& pointer) {
         if (tracked > 0 || (pointer.OnField && _previousTouchCount == 0)) {
@@ -332,7 +333,18 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
     if (touches.empty() && frame.MouseHeld) track(frame.Mouse);
     _previousTouchCount = static_cast<std::int32_t>(frame.Touches.size()) + (frame.MouseHeld ? 1 : 0);
 
-    if (_transformBoundaries->GetWorldCorners() != _corners) RecalculateBoundary(false);
+    if (_transformBoundaries->GetWorldCorners() != _corners) {
+        RecalculateBoundary(false);
+        if (!touches.empty() || _inputState != InputState::None) {
+            // The viewport moved under a held pointer: its world points no longer mean the
+            // cells they did. The gesture ends here, without a tap; the pointer is ignored
+            // until it is lifted.
+            _inputState = InputState::None;
+            AutoZoom();
+            return;
+        }
+    }
+    *_currentTouches = touches;
 
     if (frame.Wheel != 0) {
         ManualZoom(ZoomAndMoveMath::WheelScale(Scale(), frame.Wheel, _limits.MinScale, _limits.MaxScale));
@@ -363,9 +375,19 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
         case InputState::Tap:
             if (TryStartZoom()) return;
             AutoZoom();
-            if (OnTap && OnTap(GetRelativeTouch(touches[0]))) {
+            // The press is judged by the cell where it began, not by where the pointer has
+            // got to a frame later: a quick stroke would otherwise skip its first cell or
+            // pan instead of painting.
+            if (const Vector2 pressed = GetRelativeTouch(_prevPosition); OnTap && OnTap(pressed)) {
                 _inputState = InputState::Hold;
-                if (OnDrag) OnDrag({GetRelativeTouch(touches[0])});
+                // The first step runs from the pressed cell to the pointer.
+                std::vector<Vector2> cells{pressed};
+                if (hit && Vector2::Distance(_prevPosition.XY(), touches[0].XY()) > kMinDistanceHold) {
+                    const auto way = ZoomAndMoveMath::DragCells(pressed, GetRelativeTouch(touches[0]));
+                    cells.insert(cells.end(), way.begin(), way.end());
+                    _prevPosition = touches[0];
+                }
+                if (OnDrag) OnDrag(cells);
             } else {
                 _inputState = InputState::Move;
                 _prevPosition = touches[0];
