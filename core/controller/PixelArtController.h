@@ -188,6 +188,11 @@ public:
     const std::shared_ptr<PatternData>& Pattern() const { return _patternData; }
     const std::shared_ptr<ProgressData>& Progress() const { return _progressData; }
 
+    // Writes the changes not yet saved (the 20-cell rule saves during play). Runs when the
+    // controller is disabled or destroyed, when the app is paused or loses focus, and by
+    // hosts that end without destroying it.
+    void SaveProgress();
+
     // The folder the progress and Complete.jpg are written to.
     std::string PatternDirectory() const;
     // The finished picture written as Complete.jpg: each cell a square of its
@@ -300,6 +305,7 @@ private:
     std::int32_t _correctPixels2 = 0;
     std::int32_t _currentColorId = 0;
     std::int32_t _changesAmount = 0;
+    bool _unsavedChanges = false;  // cells changed since the last write of any kind
     std::int32_t _selectedColorId = 0;
     std::int32_t _bombSize = 3;
     bool _gameCompleted = false;
