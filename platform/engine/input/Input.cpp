@@ -9,6 +9,14 @@ bool ValidButton(int button) {
     return button >= 0 && button < Input::kMouseButtonCount;
 }
 
+bool ValidKey(int key) {
+    return key > static_cast<int>(KeyCode::None) && key < Input::kKeyCount;
+}
+
+std::size_t KeyIndex(KeyCode key) {
+    return static_cast<std::size_t>(key);
+}
+
 }  // namespace
 
 Input::InputState& Input::State() {
@@ -32,6 +40,27 @@ bool Input::GetMouseButtonUp(int button) {
     return ValidButton(button) && State().up[static_cast<std::size_t>(button)];
 }
 
+bool Input::GetKey(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[KeyIndex(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyDown[KeyIndex(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyUp[KeyIndex(key)];
+}
+bool Input::ConsumeKeyDown(KeyCode key) {
+    if (!GetKeyDown(key)) return false;
+    State().keyDown[KeyIndex(key)] = false;
+    return true;
+}
+bool Input::AnyKeyChange() {
+    const auto& s = State();
+    for (int k = 0; k < kKeyCount; ++k)
+        if (s.keyDown[static_cast<std::size_t>(k)] || s.keyUp[static_cast<std::size_t>(k)]) return true;
+    return false;
+}
+
 float Input::dpi() {
     auto& s = State();
     if (s.source) {
@@ -51,6 +80,9 @@ void Input::Reset() {
     s.held = {};
     s.down = {};
     s.up = {};
+    s.keyHeld = {};
+    s.keyDown = {};
+    s.keyUp = {};
     s.mouseSeen = false;
 }
 
@@ -65,6 +97,8 @@ void Input::Update() {
     }
     s.down = {};
     s.up = {};
+    s.keyDown = {};
+    s.keyUp = {};
     s.wheel = {};
 
     s.scratch.clear();
@@ -76,6 +110,7 @@ void Input::Update() {
 void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
     std::vector<int> deferredFingers;
     std::array<bool, kMouseButtonCount> deferredButtons{};
+    std::array<bool, kKeyCount> deferredKeys{};
     std::vector<Vector2> startPositions(s.touches.size());
     for (std::size_t i = 0; i < s.touches.size(); ++i) startPositions[i] = s.touches[i].position;
 
@@ -152,6 +187,22 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
             case InputEvent::Type::Wheel:
                 s.wheel += e.wheelDelta;
                 break;
+            case InputEvent::Type::KeyDown:
+            case InputEvent::Type::KeyUp: {
+                if (!ValidKey(e.id)) break;
+                auto k = static_cast<std::size_t>(e.id);
+                bool pressing = e.type == InputEvent::Type::KeyDown;
+                if (deferredKeys[k] || s.keyDown[k] || s.keyUp[k]) {
+                    // This key already changed this frame: show the next change next frame.
+                    deferredKeys[k] = true;
+                    s.deferred.push_back(e);
+                    break;
+                }
+                if (pressing == s.keyHeld[k]) break;  // a repeat, or an up never pressed
+                s.keyHeld[k] = pressing;
+                (pressing ? s.keyDown : s.keyUp)[k] = true;
+                break;
+            }
         }
     }
 
