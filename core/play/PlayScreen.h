@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/patterns/PatternData.h"
 #include "core/patterns/PatternMeta.h"
 #include "core/patterns/ProgressData.h"
+#include "core/play/PlayLayout.h"
 #include "platform/engine/core/Disposable.h"
 #include "platform/engine/scene/Math.h"
 #include "platform/engine/scene/Object.h"
@@ -90,6 +92,12 @@ public:
     Engine::UI::Button* HintButton() const { return _hintButton.Get(); }
     bool CompleteShown() const;
 
+    // Leaving the screen (Escape, a phone's back button). Unset, the program ends.
+    std::function<void()> OnBack;
+    void Back();
+    // Whether the palette stands beside the field (a landscape window).
+    bool PaletteBeside() const { return _layout.Landscape; }
+
     const std::shared_ptr<PatternMeta>& Meta() const { return _meta; }
     const std::shared_ptr<PatternData>& Pattern() const { return _pattern; }
     const std::shared_ptr<ProgressData>& Progress() const { return _progress; }
@@ -100,6 +108,8 @@ private:
     void BuildHeader(Engine::Transform* ui, float height);
     void BuildBottomPanel(Engine::Transform* main);
     void ShowComplete();
+    void Arrange();
+    void OnFrame();
 
     std::shared_ptr<PatternMeta> _meta;
     std::shared_ptr<PatternData> _pattern;
@@ -120,6 +130,10 @@ private:
     // Filled while building, handed to the controller.
     struct Scene;
     std::unique_ptr<Scene> _scene;
+    struct LayoutRefs;
+    std::unique_ptr<LayoutRefs> _layoutRefs;
+    PlayLayout::Result _layout;
+    Engine::Vector2 _canvasSize;
 };
 
 }  // namespace Play
