@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/FrameRequests.h"
+
 namespace Engine {
 namespace {
 
@@ -104,6 +106,8 @@ void Input::Update() {
     s.scratch.clear();
     s.scratch.swap(s.deferred);
     if (s.source) s.source->Poll(s.scratch);
+    // Input is drawn the frame it arrives, from any source (scripted ones included).
+    if (!s.scratch.empty()) FrameRequests::Request();
     Apply(s, s.scratch);
 }
 
