@@ -126,6 +126,16 @@ std::optional<AppOptions> AppShell::ParseArguments(int argc, const char* const* 
                 return std::nullopt;
             }
             options.frames = n;
+        } else if (arg == "--redraw") {
+            if (!next("every or demand")) return std::nullopt;
+            if (value == "every") {
+                options.redraw = AppOptions::Redraw::EveryFrame;
+            } else if (value == "demand") {
+                options.redraw = AppOptions::Redraw::OnDemand;
+            } else {
+                error = "--redraw wants every or demand (got '" + value + "')";
+                return std::nullopt;
+            }
         } else if (arg == "--screenshot") {
             if (!next("a file name for the picture")) return std::nullopt;
             if (value.empty()) {
@@ -144,11 +154,13 @@ std::optional<AppOptions> AppShell::ParseArguments(int argc, const char* const* 
 
 std::string AppShell::Usage(const std::string& program) {
     return "usage: " + program +
-           " [--size WxH] [--offscreen] [--frames N] [--screenshot FILE]\n"
+           " [--size WxH] [--offscreen] [--frames N] [--screenshot FILE] [--redraw every|demand]\n"
            "  --size WxH         window size in pixels (default 540x960, portrait)\n"
            "  --offscreen        run without a display (SDL's offscreen driver)\n"
            "  --frames N         stop after N frames (default: until the window closes; 1 with --offscreen)\n"
-           "  --screenshot FILE  write the last frame as a PNG before stopping\n";
+           "  --screenshot FILE  write the last frame as a PNG before stopping\n"
+           "  --redraw MODE      every: draw every frame; demand: only when something changes\n"
+           "                     (default: demand in a window, every frame with --offscreen)\n";
 }
 
 AppShell::AppShell(AppOptions options) : _options(std::move(options)) {}
