@@ -123,10 +123,17 @@ void PixelArtController::OnDestroy() {
 }
 
 void PixelArtController::SaveProgress() {
-    if (!_unsavedChanges || !_progressData || !_patternMeta) return;
-    if (FileUtil::WriteFile(*_progressData, PatternDirectory(), ProgressData::kFileName)) ++_progressWrites;
-    _changesAmount = 0;
-    _unsavedChanges = false;
+    if (_unsavedChanges && _progressData && _patternMeta) {
+        _progressWriter.Save(*_progressData, ProgressPath());
+        _changesAmount = 0;
+        _unsavedChanges = false;
+    }
+    // The game moves on (leaves, pauses, quits) only once everything asked is on disk.
+    _progressWriter.Flush();
+}
+
+std::string PixelArtController::ProgressPath() const {
+    return FileUtil::GetFullPath(PatternDirectory(), ProgressData::kFileName, ".json");
 }
 
 void PixelArtController::SubscribeInput() {
@@ -689,7 +696,8 @@ void PixelArtController::UpdateData(const std::vector<PixelData>& changed) {
         _unsavedChanges = true;
     }
     if (_changesAmount < kSaveFrequency) return;
-    if (FileUtil::WriteFile(*_progressData, PatternDirectory(), ProgressData::kFileName)) ++_progressWrites;
+    // A snapshot now; the write itself runs on a worker, off the frame.
+    _progressWriter.Save(*_progressData, ProgressPath());
     _changesAmount = 0;
     _unsavedChanges = false;
 }
@@ -708,12 +716,12 @@ void PixelArtController::CheckProgress() {
     auto meta = _patternMeta;
     auto data = _patternData;
     auto progress = _progressData;
-    // The completion write holds every change so far (the 20-cell count goes on as it was).
+    // The completion write holds every change so far (the 20-cell count goes on as it was). It
+    // goes through the same ordered writer, so an earlier save can never land after it.
     _unsavedChanges = false;
-    FileUtil::WriteFileAsync(*_progressData, PatternDirectory(), ProgressData::kFileName, [self, meta, data, progress] {
+    _progressWriter.Save(*_progressData, ProgressPath(), [self, meta, data, progress](bool written) {
         auto* controller = self.Get();
-        if (!controller) return;
-        ++controller->_progressWrites;
+        if (!controller || !written) return;
         ++controller->_completedCount;
         controller->EventPatternComplete.Invoke(std::make_shared<GameData>(nullptr, meta, data, progress));
     });

@@ -411,6 +411,7 @@ TEST(PixelArtControllerSaving, TheTwentiethChangedCellWritesTheProgress) {
     EXPECT_FALSE(std::filesystem::exists(h.ProgressPath()));
     EXPECT_EQ(h.Controller().ChangesAmount(), 19);
     h.Tap(19, 0);
+    h.Settle();  // written on a worker
     EXPECT_EQ(h.Controller().ProgressWrites(), 1);
     EXPECT_EQ(h.Controller().ChangesAmount(), 0);
     auto stored = StoredProgress(h);
@@ -472,6 +473,7 @@ TEST(PixelArtControllerSaving, ABombOfNineCellsAfterFifteenChangesWritesOnceAndS
     h.Controller().SetBombBoosterSize(3);
     h.Controller().OnBombBoosterClick();
     h.Tap(5, 1);
+    h.Settle();
     EXPECT_EQ(h.Controller().ProgressWrites(), 1);
     EXPECT_EQ(h.Controller().ChangesAmount(), 0);
     auto stored = StoredProgress(h);
