@@ -66,10 +66,10 @@ public:
         // the left), also over cells of the selected colour.
         bool MousePans = false;
         Pointer Mouse;
-        float Wheel = 0;  // vertical wheel delta
+        float Wheel = 0;                         // vertical wheel delta
         std::optional<Engine::Vector3> WheelAt;  // the mouse's world point: the wheel zooms about it
-        Engine::Vector2 KeyPan;    // world units to look by this frame (arrow keys)
-        std::int32_t KeyZoom = 0;  // zoom steps asked by key this frame: in (+) and out (-)
+        Engine::Vector2 KeyPan;                  // world units to look by this frame (arrow keys)
+        std::int32_t KeyZoom = 0;                // zoom steps asked by key this frame: in (+) and out (-)
     };
 
     // Desktop keys: arrows look around at this share of the viewport per second; + and -

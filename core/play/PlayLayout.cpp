@@ -39,7 +39,8 @@ PlayLayout::Result PlayLayout::Measure(bool landscape, std::int32_t colors, floa
 PlayLayout::Result PlayLayout::Arrange(const Pieces& pieces, Engine::Vector2 canvas, std::int32_t colors) {
     const float mainHeight = pieces.Main ? pieces.Main->Size().y : canvas.y;
     const Result result = Measure(IsLandscape(canvas), colors, mainHeight);
-    if (auto* grid = pieces.Grid) grid->SetConstraint(Engine::UI::GridLayoutGroup::Constraint::FixedColumnCount, result.Columns);
+    if (auto* grid = pieces.Grid)
+        grid->SetConstraint(Engine::UI::GridLayoutGroup::Constraint::FixedColumnCount, result.Columns);
     if (auto* palette = pieces.Palette) {
         palette->SetMinHeight(result.PaletteHeight);
         palette->SetPreferredHeight(result.PaletteHeight);

@@ -47,7 +47,9 @@ namespace Play {
 // palette, the eraser, the percentage, the mistakes counter, the bomb and hint
 // buttons (not counted here), clean-all and finish, easy mode and the
 // zoom-fullscreen button. Progress is saved the way the game saves it: every
-// 20 changed cells and at completion, into the folder the pattern came from.
+// 20 changed cells, at completion and on leaving (quit, pause, focus lost), into
+// the folder the pattern came from. A landscape canvas puts the palette beside
+// the field; Escape goes back. Main thread only.
 class PlayScreen {
 public:
     enum class Layout {

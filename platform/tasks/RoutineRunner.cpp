@@ -184,7 +184,8 @@ void RoutineRunner::Step() {
 bool RoutineRunner::AnyRunning() {
     for (const auto& weak : Runners()) {
         auto state = weak.lock();
-        if (state && std::any_of(state->entries.begin(), state->entries.end(), [](const auto& e) { return !e->stopped; }))
+        if (state &&
+            std::any_of(state->entries.begin(), state->entries.end(), [](const auto& e) { return !e->stopped; }))
             return true;
     }
     return false;

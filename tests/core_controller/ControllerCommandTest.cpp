@@ -166,8 +166,7 @@ TEST_F(ControllerCommandTest, APatternNotCountedInTimeIsAnErrorAndNoCommandRuns)
     const auto outcome = Run("controller '" + _dir.Path() + "' --id 3 --count-frames 0", "tap 0.5 0.5\nstate\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(outcome.lines.empty());
-    EXPECT_NE(outcome.errors.find("the pattern was not counted within 0 frames"), std::string::npos)
-        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("the pattern was not counted within 0 frames"), std::string::npos) << outcome.errors;
     EXPECT_EQ(Run("controller '" + _dir.Path() + "' --id 3 --count-frames -2", "").status, 2);
 }
 

@@ -422,8 +422,10 @@ TEST(PixelArtControllerSaving, TheTwentiethChangedCellWritesTheProgress) {
 
 TEST(PixelArtControllerSaving, WhatIsUnsavedIsWrittenWhenTheGameIsLeftPausedOrUnfocused) {
     enum class Exit { Disable, Destroy, Pause, FocusLost };
-    const std::pair<Exit, const char*> exits[] = {
-        {Exit::Disable, "disabled"}, {Exit::Destroy, "destroyed"}, {Exit::Pause, "paused"}, {Exit::FocusLost, "unfocused"}};
+    const std::pair<Exit, const char*> exits[] = {{Exit::Disable, "disabled"},
+                                                  {Exit::Destroy, "destroyed"},
+                                                  {Exit::Pause, "paused"},
+                                                  {Exit::FocusLost, "unfocused"}};
     for (const auto& [exit, name] : exits) {
         SCOPED_TRACE(name);
         Harness h({std::string(30, '0')});

@@ -47,7 +47,8 @@ PatternData BandsPattern() {
         for (int x = 0; x < kSide; ++x) cells[static_cast<std::size_t>(x + y * kSide)] = (x + y) % kColors;
     std::vector<Engine::Color32> palette;
     for (int i = 0; i < kColors; ++i)
-        palette.push_back({static_cast<std::uint8_t>(150 + (i * 37) % 100), static_cast<std::uint8_t>(120 + (i * 53) % 120),
+        palette.push_back({static_cast<std::uint8_t>(150 + (i * 37) % 100),
+                           static_cast<std::uint8_t>(120 + (i * 53) % 120),
                            static_cast<std::uint8_t>(110 + (i * 71) % 130), 255});
     return PatternData(std::move(cells), std::move(palette), kSide, kSide);
 }
@@ -110,7 +111,12 @@ protected:
     void Idle(int frames) {
         for (int i = 0; i < frames; ++i) Frame();
     }
+    // Until the counting has been taken over, the field has stopped flying and the workers are done.
     void Calm() {
+        for (int i = 0; i < 240 && !_screen->Controller()->TaskCompleted(); ++i) {
+            Engine::TaskPool::Shared().WaitIdle();
+            Frame();
+        }
         for (int i = 0; i < 240 && _screen->Zoom()->IsZooming(); ++i) Frame();
         Engine::TaskPool::Shared().WaitIdle();
         Idle(3);
@@ -197,11 +203,14 @@ TEST_F(PlayScreenDesktop, ALandscapeWindowPutsThePaletteBesideTheFieldAndItsRows
     const auto field = ScreenRect("Canvas/Main/Field");
     const auto panel = ScreenRect("Canvas/Main/Bottom");
     const auto main = ScreenRect("Canvas/Main");
-    EXPECT_LE(field.second.x, panel.first.x + 1);  // the panel is right of the field
+    EXPECT_LE(field.second.x, panel.first.x + 1);                                     // the panel is right of the field
     EXPECT_NEAR(field.second.y - field.first.y, main.second.y - main.first.y, 1.0f);  // the field has the height
     EXPECT_NEAR(panel.second.y - panel.first.y, main.second.y - main.first.y, 1.0f);
 
-    auto* scroll = _screen->Root()->GetTransform()->Find("Canvas/Main/Bottom/Palette")->GetGameObject()
+    auto* scroll = _screen->Root()
+                       ->GetTransform()
+                       ->Find("Canvas/Main/Bottom/Palette")
+                       ->GetGameObject()
                        ->GetComponent<Engine::UI::ScrollView>();
     ASSERT_TRUE(scroll);
     ASSERT_TRUE(scroll->Vertical());

@@ -84,9 +84,8 @@ TEST_F(ProgressWriterTest, AFailedWriteReportsFalseAndLeavesTheOldFile) {
     writer.Flush();
     ASSERT_EQ(Stored(Folder("1")), (std::vector<std::int32_t>{3}));
     // The write stops half-way, as a crash would: the old record stays whole.
-    FileUtil::SetWriteHook([](FileUtil::WriteStage stage, const std::string&) {
-        return stage != FileUtil::WriteStage::BeforeRename;
-    });
+    FileUtil::SetWriteHook(
+        [](FileUtil::WriteStage stage, const std::string&) { return stage != FileUtil::WriteStage::BeforeRename; });
     std::vector<bool> written;
     TestSupport::LogCapture log;
     writer.Save(Record({4}), PathIn("1"), [&written](bool ok) { written.push_back(ok); });

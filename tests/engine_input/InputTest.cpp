@@ -155,14 +155,17 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedAndAQuickPressIsSeenForAFrame) {
     using T = InputEvent::Type;
     const int escape = static_cast<int>(KeyCode::Escape), space = static_cast<int>(KeyCode::Space);
     // Escape pressed and released between two frames; Space pressed and held; a bogus code.
-    queued->next = {{T::KeyDown, escape, {}, {}}, {T::KeyUp, escape, {}, {}}, {T::KeyDown, space, {}, {}},
-                    {T::KeyDown, 9999, {}, {}}, {T::KeyDown, static_cast<int>(KeyCode::None), {}, {}}};
+    queued->next = {{T::KeyDown, escape, {}, {}},
+                    {T::KeyUp, escape, {}, {}},
+                    {T::KeyDown, space, {}, {}},
+                    {T::KeyDown, 9999, {}, {}},
+                    {T::KeyDown, static_cast<int>(KeyCode::None), {}, {}}};
     struct Expect {
         bool escapeHeld, escapeDown, escapeUp, spaceHeld, spaceDown, anyChange;
     };
     const Expect frames[] = {
-        {true, true, false, true, true, true},     // both down; the quick release waits a frame
-        {false, false, true, true, false, true},   // Escape comes up; Space still held
+        {true, true, false, true, true, true},      // both down; the quick release waits a frame
+        {false, false, true, true, false, true},    // Escape comes up; Space still held
         {false, false, false, true, false, false},  // nothing changes: no key change at all
     };
     for (const auto& e : frames) {
@@ -187,7 +190,7 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedAndAQuickPressIsSeenForAFrame) {
 TEST_F(InputTest, AConsumedKeyPressIsHandledByOneReaderOnly) {
     script->PressKey(KeyCode::Escape, 2);
     Input::Update();
-    EXPECT_TRUE(Input::ConsumeKeyDown(KeyCode::Escape));  // the popup on top closes
+    EXPECT_TRUE(Input::ConsumeKeyDown(KeyCode::Escape));   // the popup on top closes
     EXPECT_FALSE(Input::ConsumeKeyDown(KeyCode::Escape));  // the screen below does not leave
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape));

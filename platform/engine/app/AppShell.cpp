@@ -208,7 +208,8 @@ bool AppShell::Start(std::string& error) {
     _onDemand = _options.redraw == Redraw::OnDemand || (_options.redraw == Redraw::Auto && !_options.offscreen);
     FrameRequests::Reset();
     FrameRequests::SetAlwaysDraw(!_onDemand);
-    _activities.push_back(FrameRequests::AddActivity([] { return Platform::TweenManager::Shared().ActiveCount() > 0; }));
+    _activities.push_back(
+        FrameRequests::AddActivity([] { return Platform::TweenManager::Shared().ActiveCount() > 0; }));
     _activities.push_back(FrameRequests::AddActivity(&RoutineRunner::AnyRunning));
     // A request from a worker wakes the event wait through SDL's queue (SDL_PushEvent is thread-safe).
     FrameRequests::SetWakeHandler([] {

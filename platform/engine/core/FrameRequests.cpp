@@ -58,7 +58,8 @@ DisposablePtr FrameRequests::AddActivity(std::function<bool()> busy) {
     auto& s = TheState();
     const std::uint64_t id = s.nextId++;
     s.activities.push_back({id, std::move(busy)});
-    return MakeDisposable([id] { std::erase_if(TheState().activities, [id](const Activity& a) { return a.id == id; }); });
+    return MakeDisposable(
+        [id] { std::erase_if(TheState().activities, [id](const Activity& a) { return a.id == id; }); });
 }
 
 void FrameRequests::SetWakeHandler(std::function<void()> wake) {

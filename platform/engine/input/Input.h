@@ -87,7 +87,18 @@ enum class KeyCode {
 
 // A raw pointer or key happening, in the order the platform reported it.
 struct InputEvent {
-    enum class Type { FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp };
+    enum class Type {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Wheel,
+        KeyDown,
+        KeyUp
+    };
     Type type = Type::MouseMove;
     int id = 0;          // finger id, mouse button (0 left, 1 right, 2 middle) or KeyCode
     Vector2 position;    // screen pixels, bottom-left origin
