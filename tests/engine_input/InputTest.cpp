@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/ScriptedInputSource.h"
 #include "platform/sdl/SdlInputSource.h"
@@ -213,6 +215,50 @@ TEST_F(InputTest, ScriptedMouseDragsWithOtherButtonsAndHeldKeys) {
     Input::Update();  // the release frame
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+TEST_F(InputTest, ArrivingInputAsksForADrawnFrameAndRestDoesNot) {
+    FrameRequests::Reset();
+    FrameRequests::SetAlwaysDraw(false);
+    std::uint64_t generation = 7;
+    ASSERT_TRUE(FrameRequests::ShouldDraw(generation));  // nothing drawn yet
+    FrameRequests::Drawn(generation);
+    FrameRequests::Skipped();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool draw;
+    };
+    bool busy = false;
+    auto activity = FrameRequests::AddActivity([&busy] { return busy; });
+    const Step steps[] = {
+        {"at rest", [] { Input::Update(); }, false},
+        {"a press arrives",
+         [&] {
+             script->Tap({5, 5}, 2);
+             Input::Update();
+         },
+         true},
+        {"the finger rests on", [] { Input::Update(); }, false},
+        {"it is lifted", [] { Input::Update(); }, true},
+        {"the scene changed", [&] { ++generation; }, true},
+        {"an activity is busy", [&] { busy = true; }, true},
+        {"it is done", [&] { busy = false; }, false},
+        {"a request from anywhere", [] { FrameRequests::Request(); }, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(FrameRequests::ShouldDraw(generation), step.draw) << step.what;
+        if (step.draw) {
+            FrameRequests::Drawn(generation);
+            EXPECT_TRUE(FrameRequests::Pending()) << step.what;  // the frame after a drawn one runs too
+        }
+        FrameRequests::Skipped();
+        EXPECT_EQ(FrameRequests::Pending(), busy) << step.what;  // only a busy activity keeps asking
+    }
+    activity->Dispose();
+    FrameRequests::Reset();
+    EXPECT_TRUE(FrameRequests::AlwaysDraw());
 }
 
 // SDL's window coordinates run top-down; ours bottom-up, in drawable pixels.

@@ -33,11 +33,9 @@ State& TheState() {
 }
 
 bool AnyBusy(State& s) {
-    // By index: an activity's test may add or remove others.
-    for (std::size_t i = 0; i < s.activities.size(); ++i) {
-        auto busy = s.activities[i].busy;
-        if (busy && busy()) return true;
-    }
+    // A busy test only looks (it adds or removes no activity), so the list stays put meanwhile.
+    for (const auto& activity : s.activities)
+        if (activity.busy && activity.busy()) return true;
     return false;
 }
 

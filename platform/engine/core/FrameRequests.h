@@ -22,6 +22,7 @@ public:
     // Asks for the next frame to be drawn, and wakes a shell waiting for events.
     static void Request();
     // A busy test polled every frame, such as "a tween is playing"; kept until disposed.
+    // It only looks: it must not add or remove activities.
     [[nodiscard]] static DisposablePtr AddActivity(std::function<bool()> busy);
     // The shell's wake-up (it pushes an event into its own queue); empty to remove.
     static void SetWakeHandler(std::function<void()> wake);
