@@ -4,16 +4,22 @@
 //   BM_OpenPattern      SetData and the frames until the counting job and both
 //                       overlays are done (wall time; the jobs run on workers)
 //   BM_OpenPatternCall  the SetData call alone: what the opening frame itself costs
-//   BM_DragStroke       one drag event of 200 cells of the selected colour, then
-//                       the same 200 cleared by the eraser (each stroke also writes
-//                       Progress.json once, as every 20 changes do)
+//   BM_DragStroke       one drag event of 200 cells of the selected colour, wall time
+//                       on the main thread, its save included: the stroke passes 20
+//                       changes, so it takes a snapshot of the progress and hands it to
+//                       the writer (the write itself runs on a worker; between strokes,
+//                       untimed, the write is waited for and the cells are cleared)
+//   BM_DragStrokeWritten the same stroke and then waiting until its Progress.json is on
+//                       disk: what a stroke costs before the save is done, not what the
+//                       frame waits for
 //
-// The budget for each is one 60 fps frame, 16.7 ms.
+// The budget for each is one 60 fps frame, 16.7 ms; a stroke should take under 5 % (0.83 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/core_field/BlobPattern.h"
 #include "core/controller/PixelArtController.h"
@@ -114,36 +120,59 @@ void BM_OpenPatternCall(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPatternCall)->Unit(benchmark::kMillisecond);
 
-void BM_DragStroke(benchmark::State& state) {
-    auto& screen = Screen::Get();
-    auto& controller = screen.Controller();
-    screen.FramesUntilReady();
-    // 200 unstitched cells of one colour that has more than that left, at their centres.
+// 200 unstitched cells of one colour that has more than that left, at their centres.
+std::vector<Engine::Vector2> StrokeCells(const PixelArtCore::Controllers::PixelArtController& controller,
+                                         std::int32_t color) {
     const auto& pattern = *controller.Pattern();
     const auto& progress = *controller.Progress();
-    const std::int32_t color = 5;
     std::vector<Engine::Vector2> stroke;
     for (std::size_t i = 0; i < pattern.Pixels.size() && stroke.size() < kStroke; ++i)
         if (pattern.Pixels[i] == color && progress.Pixels[i] == -1)
             stroke.push_back({static_cast<float>(i % kSide) + 0.5f, static_cast<float>(i / kSide) + 0.5f});
+    return stroke;
+}
+
+// One stitching stroke per iteration; `waitForWrite` times the wait for its file too.
+void Stroke(benchmark::State& state, bool waitForWrite) {
+    auto& screen = Screen::Get();
+    auto& controller = screen.Controller();
+    screen.FramesUntilReady();
+    const std::int32_t color = 5;
+    const auto stroke = StrokeCells(controller, color);
     if (stroke.size() < kStroke) {
         state.SkipWithError("not enough cells for the stroke");
         return;
     }
+    const int writesBefore = controller.ProgressWrites();
     for (auto _ : state) {
         state.PauseTiming();
         controller.SetCurrentColor(color);
         state.ResumeTiming();
         controller.DraggingPixels(stroke);
+        if (waitForWrite) controller.SaveProgress();
         state.PauseTiming();
+        controller.SaveProgress();  // the write done before the next stroke, as 20 cells apart in play
         controller.OnCleanerBoosterClick();
-        state.ResumeTiming();
         controller.DraggingPixels(stroke);
+        controller.SaveProgress();
+        state.ResumeTiming();
     }
-    state.counters["cells"] = benchmark::Counter(2.0 * kStroke, benchmark::Counter::kIsIterationInvariantRate);
-    state.SetLabel("two strokes per iteration: stitch 200, clear 200");
+    // Two writes an iteration (the stroke's and the clearing's): every stroke really saved.
+    const int writes = controller.ProgressWrites() - writesBefore;
+    if (writes != 2 * static_cast<int>(state.iterations())) state.SkipWithError("a stroke was not saved");
+    state.counters["cells"] = benchmark::Counter(kStroke, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(waitForWrite ? "200 cells, until Progress.json is written" : "200 cells, save handed to the writer");
 }
-BENCHMARK(BM_DragStroke)->Unit(benchmark::kMillisecond);
+
+void BM_DragStroke(benchmark::State& state) {
+    Stroke(state, false);
+}
+BENCHMARK(BM_DragStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DragStrokeWritten(benchmark::State& state) {
+    Stroke(state, true);
+}
+BENCHMARK(BM_DragStrokeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "core/patterns/FileUtil.h"
 #include "core/patterns/PatternCheck.h"
 #include "core/patterns/PatternFolder.h"
+#include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/scene/GameObject.h"
@@ -42,8 +43,21 @@ std::string Format(std::string_view format, std::int64_t value) {
     return text;
 }
 
+// Floored, and kept within the range of a cell coordinate: a huge or non-number position
+// must not reach the conversion (out of range it is undefined).
 std::int32_t FloorToCell(float v) {
+    constexpr float kLimit = 1 << 30;
+    if (!(v > -kLimit)) return -1;
+    if (!(v < kLimit)) return static_cast<std::int32_t>(kLimit);
     return static_cast<std::int32_t>(std::floor(v));
+}
+
+// The cell of a position, or nothing beside the grid.
+std::optional<CellPosition> CellAt(Vector2 position, std::int32_t width, std::int32_t height) {
+    const std::int32_t x = FloorToCell(position.x);
+    const std::int32_t y = FloorToCell(position.y);
+    if (!IsInsideGrid(x, y, width, height)) return std::nullopt;
+    return CellPosition{x, y};
 }
 
 // The cloth under the finished picture's empty cells.
@@ -101,10 +115,27 @@ void PixelArtController::OnEnable() {
 void PixelArtController::OnDisable() {
     UnsubscribeInput();
     ReleaseInit();
+    // Leaving the game (the screen closed, the program quitting) keeps every stitch.
+    SaveProgress();
 }
 
 void PixelArtController::OnDestroy() {
     if (auto* input = _zoomAndMoveComponent.Get()) input->GetLastCellFunc = nullptr;
+    SaveProgress();
+}
+
+void PixelArtController::SaveProgress() {
+    if (_unsavedChanges && _progressData && _patternMeta) {
+        _progressWriter.Save(*_progressData, ProgressPath());
+        _changesAmount = 0;
+        _unsavedChanges = false;
+    }
+    // The game moves on (leaves, pauses, quits) only once everything asked is on disk.
+    _progressWriter.Flush();
+}
+
+std::string PixelArtController::ProgressPath() const {
+    return FileUtil::GetFullPath(PatternDirectory(), ProgressData::kFileName, ".json");
 }
 
 void PixelArtController::SubscribeInput() {
@@ -125,6 +156,13 @@ void PixelArtController::SubscribeInput() {
     subscribeAll(_finishBoosterButtons, &PixelArtController::OnFinishBoosterClick);
     if (auto* toggle = _easyModToggle.Get())
         _subscriptions.Add(toggle->EventOnValueChanged.Subscribe([this](bool isOn) { ChangeEasyMode(isOn); }));
+    // A player may never come back from the background or another window: save on the way out.
+    _subscriptions.Add(Engine::Application::EventPauseChanged().Subscribe([this](bool paused) {
+        if (paused) SaveProgress();
+    }));
+    _subscriptions.Add(Engine::Application::EventFocusChanged().Subscribe([this](bool focused) {
+        if (!focused) SaveProgress();
+    }));
 }
 
 void PixelArtController::UnsubscribeInput() {
@@ -161,6 +199,7 @@ void PixelArtController::SetData(std::shared_ptr<Engine::Texture2D> texture, std
     _wrongPixelsPositions.Clear();
     _lastPixelId = -1;
     _changesAmount = 0;
+    _unsavedChanges = false;
 
     if (auto* numbers = _numericalTextureComponent.Get()) numbers->GetUpdate(_patternData);
     UpdatePatternTextures();
@@ -477,32 +516,31 @@ CellPosition PixelArtController::GetLastCell() const {
 
 bool PixelArtController::CheckTapHit(Vector2 position) {
     if (!_taskCompleted || !_patternData) return false;
-    const std::int32_t x = FloorToCell(position.x);
-    const std::int32_t y = FloorToCell(position.y);
-    if (!IsInsideGrid(x, y, _patternData->Width, _patternData->Height)) return false;
-    if (_boosterType == BoosterType::Bombs) BombDraw({x, y});
+    const auto cell = CellAt(position, _patternData->Width, _patternData->Height);
+    if (!cell) return false;
+    if (_boosterType == BoosterType::Bombs) BombDraw(*cell);
     if (_currentColorId == -1) return false;
-    const std::int32_t index = CellIndex(x, y, _patternData->Width);
+    const std::int32_t index = CellIndex(*cell, _patternData->Width);
     return PatternColor(index) == _currentColorId && ProgressColor(index) != _currentColorId;
 }
 
 void PixelArtController::DrawPixel(Vector2 position) {
     if (!_taskCompleted || !_patternData) return;
     const std::int32_t width = _patternData->Width;
-    if (position.x >= static_cast<float>(width) || position.y >= static_cast<float>(_patternData->Height)) return;
-    // Floor rather than truncation, and a negative coordinate is off the grid: a point left
-    // of or below the picture must not land on a cell of another row.
-    const std::int32_t x = FloorToCell(position.x);
-    const std::int32_t y = FloorToCell(position.y);
-    const std::int32_t index = x + y * width;
+    // Floor rather than truncation, and a position beside the grid (negative ones included)
+    // is no cell at all: a point left of or below the picture must not land on a cell of
+    // another row, and a tap beside the picture is not worth a log line.
+    const auto cell = CellAt(position, width, _patternData->Height);
+    if (!cell) return;
+    const std::int32_t index = CellIndex(*cell, width);
     const std::int32_t count = CellCount();
-    if (x < 0 || y < 0 || index < 0 || index >= count) {
+    if (index >= count) {
         Engine::Log::Info(std::to_string(index) + " and " + std::to_string(count));
         return;
     }
     if (PatternColor(index) == -1) return;
     _lastPixelId = index;
-    BoostDraw({PixelData(index, {x, y}, _currentColorId)});
+    BoostDraw({PixelData(index, *cell, _currentColorId)});
 }
 
 void PixelArtController::DraggingPixels(const std::vector<Vector2>& positions) {
@@ -510,9 +548,9 @@ void PixelArtController::DraggingPixels(const std::vector<Vector2>& positions) {
     const std::int32_t width = _patternData->Width;
     std::vector<PixelData> requests;
     for (const Vector2& position : positions) {
-        const std::int32_t x = FloorToCell(position.x);
-        const std::int32_t y = FloorToCell(position.y);
-        if (!IsInsideGrid(x, y, width, _patternData->Height)) continue;
+        const auto cell = CellAt(position, width, _patternData->Height);
+        if (!cell) continue;
+        const auto [x, y] = *cell;
         const std::int32_t index = CellIndex(x, y, width);
         if (index == _lastPixelId) continue;
         const std::int32_t color = PatternColor(index);
@@ -650,10 +688,13 @@ void PixelArtController::UpdateData(const std::vector<PixelData>& changed) {
         if (entry.Id < 0 || entry.Id >= count) continue;
         _progressData->Pixels[static_cast<std::size_t>(entry.Id)] = entry.ColorId;
         _changesAmount += 1;
+        _unsavedChanges = true;
     }
     if (_changesAmount < kSaveFrequency) return;
-    if (FileUtil::WriteFile(*_progressData, PatternDirectory(), ProgressData::kFileName)) ++_progressWrites;
+    // A snapshot now; the write itself runs on a worker, off the frame.
+    _progressWriter.Save(*_progressData, ProgressPath());
     _changesAmount = 0;
+    _unsavedChanges = false;
 }
 
 std::string PixelArtController::PatternDirectory() const {
@@ -670,10 +711,12 @@ void PixelArtController::CheckProgress() {
     auto meta = _patternMeta;
     auto data = _patternData;
     auto progress = _progressData;
-    FileUtil::WriteFileAsync(*_progressData, PatternDirectory(), ProgressData::kFileName, [self, meta, data, progress] {
+    // The completion write holds every change so far (the 20-cell count goes on as it was). It
+    // goes through the same ordered writer, so an earlier save can never land after it.
+    _unsavedChanges = false;
+    _progressWriter.Save(*_progressData, ProgressPath(), [self, meta, data, progress](bool written) {
         auto* controller = self.Get();
-        if (!controller) return;
-        ++controller->_progressWrites;
+        if (!controller || !written) return;
         ++controller->_completedCount;
         controller->EventPatternComplete.Invoke(std::make_shared<GameData>(nullptr, meta, data, progress));
     });

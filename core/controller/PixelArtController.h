@@ -12,6 +12,7 @@
 #include "core/controller/BoosterType.h"
 #include "core/controller/ColorState.h"
 #include "core/controller/GameData.h"
+#include "core/controller/ProgressWriter.h"
 #include "core/effects/EffectsPool.h"
 #include "core/patterns/CellPosition.h"
 #include "core/patterns/PatternData.h"
@@ -62,6 +63,8 @@ namespace PixelArtCore::Controllers {
 // worker), turns the input's taps and drags into cell changes, keeps the progress
 // record, the overlays, the palette marks, the percentage and the mistakes up to
 // date, saves every 20 changed cells and announces the finished pattern once.
+// Saves take a snapshot on the main thread and write it on a worker, in order;
+// leaving, pausing or quitting waits for them (SaveProgress).
 // The boosters (bomb, eraser, clean-all, finish, hint) work through the same paths.
 //
 // Paint input is ignored until the counting job of the open pattern has finished,
@@ -180,7 +183,7 @@ public:
     // The cell of the latest fly-to (colour change, hint, last mistake), if any.
     std::optional<CellPosition> LastFlyCell() const { return _lastFlyCell; }
     // Writes of Progress.json that have finished, and raises of EventPatternComplete.
-    std::int32_t ProgressWrites() const { return _progressWrites; }
+    std::int32_t ProgressWrites() const { return _progressWriter.Writes(); }
     std::int32_t CompletedCount() const { return _completedCount; }
     // The palette views of the open pattern, index = colour id.
     std::vector<Views::PaletteColorView*> PaletteColors() const;
@@ -188,8 +191,14 @@ public:
     const std::shared_ptr<PatternData>& Pattern() const { return _patternData; }
     const std::shared_ptr<ProgressData>& Progress() const { return _progressData; }
 
+    // Writes the changes not yet saved (the 20-cell rule saves during play) and waits until
+    // every save asked so far is on disk. Runs when the controller is disabled or destroyed,
+    // when the app is paused or loses focus, and by hosts that end without destroying it.
+    void SaveProgress();
+
     // The folder the progress and Complete.jpg are written to.
     std::string PatternDirectory() const;
+    std::string ProgressPath() const;
     // The finished picture written as Complete.jpg: each cell a square of its
     // stitched colour on the cloth colour, 10, 8 or 5 pixels wide by pattern width.
     static Engine::Image CompletePicture(const PatternData& pattern, const ProgressData& progress);
@@ -300,15 +309,17 @@ private:
     std::int32_t _correctPixels2 = 0;
     std::int32_t _currentColorId = 0;
     std::int32_t _changesAmount = 0;
+    bool _unsavedChanges = false;  // cells changed since the last write of any kind
     std::int32_t _selectedColorId = 0;
     std::int32_t _bombSize = 3;
     bool _gameCompleted = false;
     bool _taskCompleted = false;
     bool _initPending = false;  // a pattern is open whose counting has not finished
     std::optional<CellPosition> _lastFlyCell;
-    std::int32_t _progressWrites = 0;
     std::int32_t _completedCount = 0;
 
+    // Progress is written on a worker, in order (see ProgressWriter).
+    ProgressWriter _progressWriter;
     Engine::RoutineRunner _routines;
     Engine::CompositeDisposable _subscriptions;
 };

@@ -307,6 +307,10 @@ void FieldDemo::OnZoom(float fraction) {
 }
 
 bool FieldDemo::AcceptsPress(Vector2 cell) const {
+    // The range first: converting a position far off the grid to int is undefined.
+    if (!(cell.x >= 0 && cell.y >= 0 && cell.x < static_cast<float>(_pattern->Width) &&
+          cell.y < static_cast<float>(_pattern->Height)))
+        return false;
     const int x = static_cast<int>(std::floor(cell.x)), y = static_cast<int>(std::floor(cell.y));
     if (_selected < 0 || !IsInsideGrid(x, y, _pattern->Width, _pattern->Height)) return false;
     const auto index = static_cast<std::size_t>(CellIndex(x, y, _pattern->Width));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/Time.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/loop/Loops.h"
 #include "platform/engine/render/Camera.h"
@@ -304,23 +305,69 @@ void ZoomAndMoveComponent::OnUpdate() {
         if (touch.phase == Engine::TouchPhase::Ended || touch.phase == Engine::TouchPhase::Canceled) continue;
         frame.Touches.push_back(pointerAt(touch.position));
     }
-    frame.MouseHeld = Engine::Input::GetMouseButton(0);
-    if (frame.MouseHeld) frame.Mouse = pointerAt(Engine::Input::mousePosition());
-    frame.Wheel = Engine::Input::mouseScrollDelta().y;
+    using Engine::Input;
+    using Engine::KeyCode;
+    const bool left = Input::GetMouseButton(0);
+    const bool other = Input::GetMouseButton(1) || Input::GetMouseButton(2);
+    frame.MouseHeld = left || other;
+    frame.MousePans = other || (left && Input::GetKey(KeyCode::Space));
+    if (frame.MouseHeld) frame.Mouse = pointerAt(Input::mousePosition());
+    frame.Wheel = Input::mouseScrollDelta().y;
     // On a desktop the wheel zooms the field only while the pointer is over it,
     // so scrolling a panel beside the field does not zoom it too.
-    if (frame.Wheel != 0 && !RaycastHitObject(raycaster, field, Engine::Input::mousePosition(), true)) {
-        frame.Wheel = 0;
+    if (frame.Wheel != 0) {
+        if (RaycastHitObject(raycaster, field, Input::mousePosition(), true)) {
+            const Vector2 mouse = Input::mousePosition();
+            frame.WheelAt = camera->ScreenToWorldPoint({mouse.x, mouse.y, 0});
+        } else {
+            frame.Wheel = 0;
+        }
     }
+    // Arrows look the way they point: the picture slides the other way.
+    const Vector2 look{(Input::GetKey(KeyCode::Right) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::Left) ? 1.0f : 0.0f),
+                       (Input::GetKey(KeyCode::Up) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::Down) ? 1.0f : 0.0f)};
+    if (look != Vector2{}) {
+        const float step = kKeyPanSpeed * std::min(_boundaries.width, _boundaries.height) * Engine::Time::deltaTime();
+        frame.KeyPan = look * -step;
+    }
+    frame.KeyZoom = (Input::GetKeyDown(KeyCode::Plus) || Input::GetKeyDown(KeyCode::KeypadPlus) ? 1 : 0) -
+                    (Input::GetKeyDown(KeyCode::Minus) || Input::GetKeyDown(KeyCode::KeypadMinus) ? 1 : 0);
     ProcessFrame(frame);
+}
+
+void ZoomAndMoveComponent::ZoomAbout(Vector3 point, float scale) {
+    auto* container = _transformContainer.Get();
+    if (!container) return;
+    const auto before = container->GetWorldCorners();
+    const float w0 = before[2].x - before[0].x, h0 = before[2].y - before[0].y;
+    const Vector2 u{w0 != 0 ? (point.x - before[0].x) / w0 : 0.5f, h0 != 0 ? (point.y - before[0].y) / h0 : 0.5f};
+    ManualZoom(scale);
+    // The container sits at the anchor with its pivot there; put the pivot where the point
+    // lands at the new scale on the same spot of the picture.
+    const auto after = container->GetWorldCorners();
+    const float w1 = after[2].x - after[0].x, h1 = after[2].y - after[0].y;
+    const Vector3 anchor = BoundariesPosition();
+    Vector2 pivot = container->Pivot();
+    if (w1 != 0) pivot.x = u.x - (point.x - anchor.x) / w1;
+    if (h1 != 0) pivot.y = u.y - (point.y - anchor.y) / h1;
+    container->SetPivot(pivot);
+    PlaceContainer();
+    MoveGrid(_prevPosition, true);
+}
+
+void ZoomAndMoveComponent::KeyZoom(std::int32_t steps) {
+    const float target = Scale() * std::pow(kKeyZoomFactor, static_cast<float>(steps));
+    PointZoom(BoundariesPosition(), std::clamp(target, _limits.MinScale, std::max(_limits.MinScale, _limits.MaxScale)),
+              0);
 }
 
 void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
     if (!_currentTouches || !Ready()) return;
-    auto& touches = *_currentTouches;
 
-    const std::size_t tracked = touches.size();
-    touches.clear();
+    const std::size_t tracked = _currentTouches->size();
+    // This frame's pointers live in a list of the frame's own: a layout change below
+    // replaces the component's list, which must not pull the pointers from under us.
+    std::vector<Vector3> touches;
     bool hit = false;
     auto track = [&](const Pointer& pointer) {
         if (tracked > 0 || (pointer.OnField && _previousTouchCount == 0)) {
@@ -329,18 +376,46 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
         }
     };
     for (const auto& touch : frame.Touches) track(touch);
-    if (touches.empty() && frame.MouseHeld) track(frame.Mouse);
+    bool mouseTracked = false;
+    if (touches.empty() && frame.MouseHeld) {
+        track(frame.Mouse);
+        mouseTracked = !touches.empty();
+    }
     _previousTouchCount = static_cast<std::int32_t>(frame.Touches.size()) + (frame.MouseHeld ? 1 : 0);
 
-    if (_transformBoundaries->GetWorldCorners() != _corners) RecalculateBoundary(false);
+    if (_transformBoundaries->GetWorldCorners() != _corners) {
+        RecalculateBoundary(false);
+        if (!touches.empty() || _inputState != InputState::None) {
+            // The viewport moved under a held pointer: its world points no longer mean the
+            // cells they did. The gesture ends here, without a tap; the pointer is ignored
+            // until it is lifted.
+            _inputState = InputState::None;
+            AutoZoom();
+            return;
+        }
+    }
+    *_currentTouches = touches;
 
     if (frame.Wheel != 0) {
-        ManualZoom(ZoomAndMoveMath::WheelScale(Scale(), frame.Wheel, _limits.MinScale, _limits.MaxScale));
-        MoveGrid(_prevPosition, true);
+        const float scale = ZoomAndMoveMath::WheelScale(Scale(), frame.Wheel, _limits.MinScale, _limits.MaxScale);
+        // About the mouse pointer, as desktop players expect; else about the gesture's anchor.
+        if (frame.WheelAt && _boundaries.Contains(frame.WheelAt->XY())) {
+            ZoomAbout(*frame.WheelAt, scale);
+        } else {
+            ManualZoom(scale);
+            MoveGrid(_prevPosition, true);
+        }
     }
 
     if (touches.empty()) {
-        if (_inputState == InputState::Tap) {
+        // Keys look around and zoom while no pointer is down.
+        if (frame.KeyPan != Vector2{}) {
+            const Vector3 from = _prevPosition;
+            MoveGrid({from.x + frame.KeyPan.x, from.y + frame.KeyPan.y, from.z}, true);
+        }
+        if (frame.KeyZoom != 0) KeyZoom(frame.KeyZoom);
+        // A panning button released at once is no tap: it never paints or zooms in.
+        if (_inputState == InputState::Tap && !_panGesture) {
             const float tapZoomUpTo = _limits.MinScale + (_limits.MaxScale - _limits.MinScale) * kTapZoomStart;
             if (Scale() <= tapZoomUpTo) {
                 PointZoom(_prevPosition, _limits.TapZoomScale, kTapZoomTime);
@@ -349,6 +424,7 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
             }
         }
         _inputState = InputState::None;
+        _panGesture = false;
         AutoZoom();
         return;
     }
@@ -359,13 +435,29 @@ void ZoomAndMoveComponent::ProcessFrame(const Frame& frame) {
             AutoZoom();
             _prevPosition = touches[0];
             _inputState = InputState::Tap;
+            _panGesture = mouseTracked && frame.MousePans;
             break;
         case InputState::Tap:
             if (TryStartZoom()) return;
             AutoZoom();
-            if (OnTap && OnTap(GetRelativeTouch(touches[0]))) {
+            if (_panGesture) {
+                _inputState = InputState::Move;
+                MoveGrid(touches[0], true);
+                break;
+            }
+            // The press is judged by the cell where it began, not by where the pointer has
+            // got to a frame later: a quick stroke would otherwise skip its first cell or
+            // pan instead of painting.
+            if (const Vector2 pressed = GetRelativeTouch(_prevPosition); OnTap && OnTap(pressed)) {
                 _inputState = InputState::Hold;
-                if (OnDrag) OnDrag({GetRelativeTouch(touches[0])});
+                // The first step runs from the pressed cell to the pointer.
+                std::vector<Vector2> cells{pressed};
+                if (hit && Vector2::Distance(_prevPosition.XY(), touches[0].XY()) > kMinDistanceHold) {
+                    const auto way = ZoomAndMoveMath::DragCells(pressed, GetRelativeTouch(touches[0]));
+                    cells.insert(cells.end(), way.begin(), way.end());
+                    _prevPosition = touches[0];
+                }
+                if (OnDrag) OnDrag(cells);
             } else {
                 _inputState = InputState::Move;
                 _prevPosition = touches[0];

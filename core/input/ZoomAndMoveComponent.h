@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/input/InputState.h"
@@ -57,13 +58,24 @@ public:
         Engine::Vector3 World;
         bool OnField = false;
     };
-    // The pointers of one frame, as OnUpdate reads them from the engine's input.
+    // The pointers and keys of one frame, as OnUpdate reads them from the engine's input.
     struct Frame {
         std::vector<Pointer> Touches;
-        bool MouseHeld = false;  // primary button
+        bool MouseHeld = false;  // any button
+        // The held mouse pans wherever it was pressed (right or middle button, or Space with
+        // the left), also over cells of the selected colour.
+        bool MousePans = false;
         Pointer Mouse;
-        float Wheel = 0;  // vertical wheel delta
+        float Wheel = 0;                         // vertical wheel delta
+        std::optional<Engine::Vector3> WheelAt;  // the mouse's world point: the wheel zooms about it
+        Engine::Vector2 KeyPan;                  // world units to look by this frame (arrow keys)
+        std::int32_t KeyZoom = 0;                // zoom steps asked by key this frame: in (+) and out (-)
     };
+
+    // Desktop keys: arrows look around at this share of the viewport per second; + and -
+    // zoom by this factor per press.
+    static constexpr float kKeyPanSpeed = 0.75f;
+    static constexpr float kKeyZoomFactor = 1.5f;
 
     // Hooks set by the coloring controller. Cell positions are in cell units, y up.
     std::function<bool(Engine::Vector2)> OnTap;
@@ -122,6 +134,9 @@ private:
     void ManualZoom(float scale);
     void SetScaleDirect(float scale);
     void MoveGrid(Engine::Vector3 newPosition, bool restricted);
+    // Sets the scale keeping `point` (a world point of the viewport) where it is on screen.
+    void ZoomAbout(Engine::Vector3 point, float scale);
+    void KeyZoom(std::int32_t steps);
     void AutoZoom();
     bool TryStartZoom();
     void PlaceContainer();
@@ -146,6 +161,7 @@ private:
     float _baseScale = 1;
     std::int32_t _previousTouchCount = 0;
     bool _zooming = false;
+    bool _panGesture = false;  // the current gesture was started by a panning mouse
     InputState _inputState = InputState::None;
     Engine::Vector3 _prevPosition;
     std::unique_ptr<std::vector<Engine::Vector3>> _currentTouches;  // absent until the first calculation

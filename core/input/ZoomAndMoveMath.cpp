@@ -75,6 +75,8 @@ float ZoomAndMoveMath::WheelScale(float scale, float wheelDelta, float minScale,
 std::vector<Engine::Vector2> ZoomAndMoveMath::DragCells(Engine::Vector2 a, Engine::Vector2 b) {
     const Engine::Vector2 delta = b - a;
     const float g = delta.Magnitude();
+    // Far beyond any pattern's diagonal (or not a number): no cells to step through.
+    if (!(g <= kMaxDragSteps)) return {b};
     if (g <= 1.0f) return {b};
 
     const Engine::Vector2 direction = g > 1e-5f ? delta / g : Engine::Vector2{};

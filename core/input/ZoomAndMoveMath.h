@@ -39,6 +39,8 @@ public:
     static constexpr float kCellMinimumElasticPhysicalSize = 0.1f;
     static constexpr float kTapZoomPhysicalSize = 0.22f;
     static constexpr float kTransitionEndSize = 0.18f;
+    // The longest paint-drag step walked cell by cell; longer ones are taken as their end point.
+    static constexpr float kMaxDragSteps = 65536.0f;
     // Used when the platform reports no density (or nonsense).
     static constexpr float kDefaultDpi = 96.0f;
 

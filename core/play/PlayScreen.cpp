@@ -13,8 +13,12 @@
 #include "core/palette/PaletteImages.h"
 #include "core/patterns/FileUtil.h"
 #include "core/play/FieldBuilder.h"
+#include "core/play/PlayLayout.h"
 #include "platform/engine/app/AppShell.h"
+#include "platform/engine/app/Application.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/loop/Loops.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/scene/GameObject.h"
@@ -33,8 +37,10 @@
 #include "platform/engine/ui/VerticalLayoutGroup.h"
 #include "platform/engine/ui/events/GraphicRaycaster.h"
 #include "platform/engine/ui/widgets/Button.h"
+#include "platform/engine/ui/widgets/ScrollView.h"
 #include "platform/engine/ui/widgets/Slider.h"
 #include "platform/engine/ui/widgets/Toggle.h"
+#include "platform/engine/ui/widgets/WidgetFactory.h"
 #include "platform/tween/TweenManager.h"
 
 namespace PixelArtCore::Play {
@@ -50,6 +56,24 @@ struct PlayScreen::Scene {
     Engine::RectTransform* Container = nullptr;
 };
 
+// The pieces the layout moves, held weakly: the scene may go before the screen does.
+struct PlayScreen::LayoutRefs {
+    Engine::WeakRef<Engine::RectTransform> Canvas;
+    Engine::WeakRef<Engine::RectTransform> Main;
+    Engine::WeakRef<Engine::RectTransform> Field;
+    Engine::WeakRef<Engine::RectTransform> Panel;
+    Engine::WeakRef<UI::ContentSizeFitter> PanelFitter;
+    Engine::WeakRef<UI::LayoutElement> Palette;
+    Engine::WeakRef<UI::ScrollView> PaletteScroll;
+    Engine::WeakRef<UI::GridLayoutGroup> Grid;
+
+    std::optional<PlayLayout::Pieces> Pieces() const {
+        if (!Canvas || !Main || !Field || !Panel) return std::nullopt;
+        return PlayLayout::Pieces{Main.Get(),    Field.Get(),         Panel.Get(), PanelFitter.Get(),
+                                  Palette.Get(), PaletteScroll.Get(), Grid.Get()};
+    }
+};
+
 namespace {
 
 // A calm linen-and-thread look.
@@ -63,10 +87,8 @@ const Color kMistake = Color::Hex(0xD46A5E);
 const Color kButton = Color::Hex(0xFBF8F3);
 
 constexpr float kHeaderHeight = 104;
-constexpr float kPaletteCell = 50;
-constexpr float kPaletteSpacing = 5;
-constexpr int kPaletteColumns = 9;
-constexpr float kToolSize = 62;
+constexpr float kPaletteCell = PlayLayout::kPaletteCell;
+constexpr float kToolSize = PlayLayout::kToolSize;
 
 // FontAwesome 4 glyphs.
 constexpr const char* kGlyphEraser = "\xEF\x84\xAD";  // f12d
@@ -262,6 +284,7 @@ bool PlayScreen::CompleteShown() const {
 
 void PlayScreen::Build(Layout layout) {
     _scene = std::make_unique<Scene>();
+    _layoutRefs = std::make_unique<LayoutRefs>();
     auto& parts = _scene->Parts;
 
     auto* root = GameObject::Create("PlayScreen");
@@ -362,9 +385,57 @@ void PlayScreen::Build(Layout layout) {
         _tweens.push_back(tween);
     }
 
+    _layoutRefs->Canvas = stage.Canvas->GetRectTransform();
+    _layoutRefs->Main = main->GetRectTransform();
+    _layoutRefs->Field = fieldRect;
+    UI::Canvas::ForceUpdateCanvases();
+    Arrange();
     UI::Canvas::ForceUpdateCanvases();
     controller->SetData(_picture, _meta, _pattern, _progress, camera, _raycaster.Get());
+    if (full) {
+        // The controller fits the field over the panel; the layout knows the panel may stand beside it.
+        Arrange();
+        UI::Canvas::ForceUpdateCanvases();
+        zoom->SetSizeInCells(_pattern->Width, _pattern->Height);
+        _subscriptions.Add(controller->EventOnChangeColor.Subscribe([this] {
+            auto* c = _controller.Get();
+            auto pieces = _layoutRefs->Pieces();
+            if (c && pieces) PlayLayout::ScrollIntoView(*pieces, _layout, c->CurrentColorId());
+        }));
+    }
     UI::Canvas::ForceUpdateCanvases();
+    _subscriptions.Add(MetaEngine::Loops::Update().Start([this] { OnFrame(); }));
+}
+
+void PlayScreen::Arrange() {
+    auto pieces = _layoutRefs->Pieces();
+    if (!pieces) return;
+    const Vector2 canvas = _layoutRefs->Canvas->Size();
+    _canvasSize = canvas;
+    const auto colors = static_cast<std::int32_t>(
+        std::min(_pattern ? _pattern->Palette.size() : 0, PaletteImages::NumberSprites().size()));
+    _layout = PlayLayout::Arrange(*pieces, canvas, colors);
+}
+
+void PlayScreen::OnFrame() {
+    if (!_root) return;
+    // Escape (a phone's back button too) leaves the screen.
+    if (Engine::Input::ConsumeKeyDown(Engine::KeyCode::Escape)) Back();
+    // A resized or turned window: panel under or beside the field, palette rows refitted.
+    if (auto* canvas = _layoutRefs->Canvas.Get(); canvas && canvas->Size() != _canvasSize) {
+        const bool turned = PlayLayout::IsLandscape(canvas->Size()) != _layout.Landscape;
+        Arrange();
+        if (turned) UI::Canvas::ForceUpdateCanvases();
+    }
+}
+
+void PlayScreen::Back() {
+    if (OnBack) {
+        OnBack();
+        return;
+    }
+    // Nothing to go back to in the play mode: the program ends (and the controller saves).
+    Engine::Application::Quit();
 }
 
 void PlayScreen::BuildHeader(Engine::Transform* ui, float height) {
@@ -454,12 +525,15 @@ void PlayScreen::BuildBottomPanel(Engine::Transform* main) {
     rect->SetSizeDelta({0, 200});
     panel->AddComponent<UI::Image>()->SetColor(kPanel);
     auto* column = panel->AddComponent<UI::VerticalLayoutGroup>();
-    column->SetPadding({14, 14, 12, 16});
-    column->SetSpacing(12);
+    column->SetPadding({PlayLayout::kPadLeft, PlayLayout::kPadRight, PlayLayout::kPadTop, PlayLayout::kPadBottom});
+    column->SetSpacing(PlayLayout::kGap);
     column->SetChildControlSize(true, true);
     column->SetChildForceExpand(true, false);
-    panel->AddComponent<UI::ContentSizeFitter>()->SetVerticalFit(UI::ContentSizeFitter::FitMode::PreferredSize);
+    auto* fitter = panel->AddComponent<UI::ContentSizeFitter>();
+    fitter->SetVerticalFit(UI::ContentSizeFitter::FitMode::PreferredSize);
     parts.BottomContainer = rect;
+    _layoutRefs->Panel = rect;
+    _layoutRefs->PanelFitter = fitter;
 
     // Tools: eraser, bomb, hint, clean-all, finish and easy mode.
     auto* tools = GameObject::CreateUI("Tools", panel->GetTransform());
@@ -516,14 +590,24 @@ void PlayScreen::BuildBottomPanel(Engine::Transform* main) {
         if (auto* controller = _controller.Get()) controller->OnHintClick();
     }));
 
-    // The palette: rows of nine; the controller fills it.
-    auto* colors = GameObject::CreateUI("Colors", panel->GetTransform());
+    // The palette: rows of nine under the field, of seven beside it; the controller fills it.
+    // Rows that do not fit scroll.
+    auto* scroll = UI::WidgetFactory::CreateScrollView(panel->GetTransform(), "Palette", false, true);
+    scroll->SetMovementType(UI::ScrollView::MovementType::Elastic);
+    scroll->SetScrollSensitivity(PlayLayout::kPaletteCell);
+    auto* viewport = scroll->GetGameObject()->AddComponent<UI::LayoutElement>();
+    auto* colors = scroll->Content()->GetGameObject();
+    colors->SetName("Colors");
     auto* grid = colors->AddComponent<UI::GridLayoutGroup>();
     grid->SetCellSize({kPaletteCell, kPaletteCell});
-    grid->SetSpacing({kPaletteSpacing, kPaletteSpacing});
+    grid->SetSpacing({PlayLayout::kPaletteSpacing, PlayLayout::kPaletteSpacing});
     grid->SetChildAlignment(UI::TextAnchor::UpperCenter);
-    grid->SetConstraint(UI::GridLayoutGroup::Constraint::FixedColumnCount, kPaletteColumns);
+    grid->SetConstraint(UI::GridLayoutGroup::Constraint::FixedColumnCount, PlayLayout::kPortraitColumns);
+    colors->AddComponent<UI::ContentSizeFitter>()->SetVerticalFit(UI::ContentSizeFitter::FitMode::PreferredSize);
     parts.PaletteContainer = colors->GetTransform();
+    _layoutRefs->Palette = viewport;
+    _layoutRefs->PaletteScroll = scroll;
+    _layoutRefs->Grid = grid;
 }
 
 void PlayScreen::ShowComplete() {

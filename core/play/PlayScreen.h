@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/patterns/PatternData.h"
 #include "core/patterns/PatternMeta.h"
 #include "core/patterns/ProgressData.h"
+#include "core/play/PlayLayout.h"
 #include "platform/engine/core/Disposable.h"
 #include "platform/engine/scene/Math.h"
 #include "platform/engine/scene/Object.h"
@@ -45,7 +47,9 @@ namespace Play {
 // palette, the eraser, the percentage, the mistakes counter, the bomb and hint
 // buttons (not counted here), clean-all and finish, easy mode and the
 // zoom-fullscreen button. Progress is saved the way the game saves it: every
-// 20 changed cells and at completion, into the folder the pattern came from.
+// 20 changed cells, at completion and on leaving (quit, pause, focus lost), into
+// the folder the pattern came from. A landscape canvas puts the palette beside
+// the field; Escape goes back. Main thread only.
 class PlayScreen {
 public:
     enum class Layout {
@@ -90,6 +94,12 @@ public:
     Engine::UI::Button* HintButton() const { return _hintButton.Get(); }
     bool CompleteShown() const;
 
+    // Leaving the screen (Escape, a phone's back button). Unset, the program ends.
+    std::function<void()> OnBack;
+    void Back();
+    // Whether the palette stands beside the field (a landscape window).
+    bool PaletteBeside() const { return _layout.Landscape; }
+
     const std::shared_ptr<PatternMeta>& Meta() const { return _meta; }
     const std::shared_ptr<PatternData>& Pattern() const { return _pattern; }
     const std::shared_ptr<ProgressData>& Progress() const { return _progress; }
@@ -100,6 +110,8 @@ private:
     void BuildHeader(Engine::Transform* ui, float height);
     void BuildBottomPanel(Engine::Transform* main);
     void ShowComplete();
+    void Arrange();
+    void OnFrame();
 
     std::shared_ptr<PatternMeta> _meta;
     std::shared_ptr<PatternData> _pattern;
@@ -120,6 +132,10 @@ private:
     // Filled while building, handed to the controller.
     struct Scene;
     std::unique_ptr<Scene> _scene;
+    struct LayoutRefs;
+    std::unique_ptr<LayoutRefs> _layoutRefs;
+    PlayLayout::Result _layout;
+    Engine::Vector2 _canvasSize;
 };
 
 }  // namespace Play

@@ -57,6 +57,68 @@ int ButtonIndex(Uint8 sdlButton) {
     }
 }
 
+KeyCode KeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + static_cast<int>(key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + static_cast<int>(key - SDLK_0));
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:  // '+' shares the key with '=' on most layouts
+            return KeyCode::Plus;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDLK_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
+    }
+}
+
 int FingerKey(SDL_FingerID id) {
     // Finger ids are 64-bit; touches carry int ids. Fold them.
     auto v = static_cast<Uint64>(id);
@@ -106,6 +168,9 @@ void SdlInputSource::CancelAll() {
     for (int b = 0; b < Input::kMouseButtonCount; ++b)
         if (_heldButtons & (1 << b)) Push({InputEvent::Type::MouseUp, b, {}, {}});
     _heldButtons = 0;
+    // Keys released while another window has the focus never reach us.
+    for (int key : _heldKeys) Push({InputEvent::Type::KeyUp, key, {}, {}});
+    _heldKeys.clear();
 }
 
 void SdlInputSource::HandleEvent(const SDL_Event& event) {
@@ -171,6 +236,20 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             } else {
                 std::erase(_activeFingers, id);
                 Push({T::FingerUp, id, p, {}});
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;  // held keys are read as held, not as many presses
+            const int key = static_cast<int>(KeyOf(event.key.keysym.sym));
+            if (key == static_cast<int>(KeyCode::None)) break;
+            if (event.type == SDL_KEYDOWN) {
+                if (std::find(_heldKeys.begin(), _heldKeys.end(), key) == _heldKeys.end()) _heldKeys.push_back(key);
+                Push({T::KeyDown, key, {}, {}});
+            } else {
+                std::erase(_heldKeys, key);
+                Push({T::KeyUp, key, {}, {}});
             }
             break;
         }

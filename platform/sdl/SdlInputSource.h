@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-// Feeds Input from SDL's mouse, finger and wheel events. It watches SDL's
+// Feeds Input from SDL's mouse, finger, wheel and key events (key repeats dropped). It watches SDL's
 // event queue itself (an event watch), so the app shell's own event loop is
 // untouched. Positions become window pixels of the drawable, origin at the
 // bottom-left, y up. Fingers from indirect devices (trackpads) are left to
@@ -37,6 +37,7 @@ private:
     std::vector<InputEvent> _queue;
     std::vector<int> _activeFingers;
     int _heldButtons = 0;
+    std::vector<int> _heldKeys;  // KeyCode values
     Uint32 _lastWindow = 0;
 };
 

@@ -181,6 +181,16 @@ void RoutineRunner::Step() {
     StepState(*state);
 }
 
+bool RoutineRunner::AnyRunning() {
+    for (const auto& weak : Runners()) {
+        auto state = weak.lock();
+        if (state &&
+            std::any_of(state->entries.begin(), state->entries.end(), [](const auto& e) { return !e->stopped; }))
+            return true;
+    }
+    return false;
+}
+
 void RoutineRunner::StepAll() {
     auto& runners = Runners();
     g_steppingAll = true;

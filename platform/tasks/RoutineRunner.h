@@ -38,6 +38,8 @@ public:
     void Step();
     // Steps every live runner, in the order they were made.
     static void StepAll();
+    // Whether any runner has a routine that has not ended (a host drawing on demand keeps going).
+    static bool AnyRunning();
 
     struct State;
 

@@ -128,7 +128,7 @@ TEST_F(ControllerCommandTest, BoostersAndEasyModeFromTheCommandLanguage) {
     // that finishes colour 1, so the selection moves down to colour 0.
     EXPECT_EQ(outcome.lines[1],
               R"({"percents":75,"current":0,"selected":0,"booster":0,"mistakes":[],"done":[1],"lastMistake":[0,0],)"
-              R"("lastFly":[0,1],"progressWrites":0,"completed":0})");
+              R"("lastFly":[0,1],"progressWrites":1,"completed":0})");
     EXPECT_NE(outcome.errors.find("bombsize needs a whole number from 1 to 9"), std::string::npos);
     EXPECT_NE(outcome.errors.find("easy needs on or off"), std::string::npos);
 }
@@ -139,6 +139,35 @@ TEST_F(ControllerCommandTest, RefusesAMissingPatternAndBadArguments) {
     EXPECT_NE(missing.errors.find("no pattern folder"), std::string::npos) << missing.errors;
     EXPECT_EQ(Run("controller '" + _dir.Path() + "'", "").status, 2);
     EXPECT_EQ(Run("controller '" + _dir.Path() + "' --id seven", "").status, 2);
+}
+
+TEST_F(ControllerCommandTest, HugePositionsAreNoCellsAndTheEndOfInputSavesWhatIsLeft) {
+    const auto outcome = Run("controller '" + _dir.Path() + "' --id 3",
+                             "press 3e38 3e38\n"
+                             "drag 0.5 0.5 1e30 1e30\n"
+                             "tap -3e38 0.5\n"
+                             "tap -0.5 -0.5\n"
+                             "select 1\n"
+                             "tap 1.5 0.5\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_EQ(outcome.lines.size(), 2u);
+    EXPECT_EQ(outcome.lines[0], "false");
+    // Two right cells of eight, both written when the input ended.
+    EXPECT_NE(outcome.lines[1].find(R"("percents":25,)"), std::string::npos) << outcome.lines[1];
+    EXPECT_NE(outcome.lines[1].find(R"("progressWrites":1,)"), std::string::npos) << outcome.lines[1];
+    EXPECT_EQ(outcome.errors.find(" and 8"), std::string::npos) << outcome.errors;
+    auto stored = FileUtil::LoadFile<PixelArtCore::ProgressData>(_folder, "Progress");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Pixels, (std::vector<std::int32_t>{0, 1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(stored->Percents, 25);
+}
+
+TEST_F(ControllerCommandTest, APatternNotCountedInTimeIsAnErrorAndNoCommandRuns) {
+    const auto outcome = Run("controller '" + _dir.Path() + "' --id 3 --count-frames 0", "tap 0.5 0.5\nstate\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.lines.empty());
+    EXPECT_NE(outcome.errors.find("the pattern was not counted within 0 frames"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(Run("controller '" + _dir.Path() + "' --id 3 --count-frames -2", "").status, 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/core_controller/ControllerHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include "core/effects/DrawEffectView.h"
@@ -162,10 +164,13 @@ Harness::~Harness() {
 
 void Harness::Open() {
     _controller->SetData(nullptr, Meta, Pattern, Progress, nullptr, nullptr);
-    for (int i = 0; i < 600 && !_controller->TaskCompleted(); ++i) {
+    constexpr int kFrames = 600;
+    for (int i = 0; i < kFrames && !_controller->TaskCompleted(); ++i) {
         Engine::TaskPool::Shared().WaitIdle();
         Step();
     }
+    // Every check after this would run on an uncounted pattern, where paint input is ignored.
+    if (!_controller->TaskCompleted()) FAIL() << "the counting job did not finish within " << kFrames << " frames";
 }
 
 void Harness::Step(int frames) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "core/controller/PixelArtController.h"
 #include "core/palette/PaletteColorView.h"
 #include "core/patterns/FileUtil.h"
+#include "platform/engine/app/Application.h"
+#include "platform/engine/scene/SceneGraph.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/widgets/Button.h"
 #include "tests/core_controller/ControllerHarness.h"
@@ -286,12 +289,40 @@ INSTANTIATE_TEST_SUITE_P(Edges, GridEdgeTest,
                                            EdgeCase{{-0.5f, 1.5f}, false}, EdgeCase{{-1.0f, 1.5f}, true},
                                            EdgeCase{{-1.0f, -1.0f}, false}));
 
-TEST(PixelArtControllerInput, ATapOffTheCellArrayWritesItsDebugLine) {
+TEST(PixelArtControllerInput, ATapOffTheCellArrayWritesItsDebugLineButATapBesideTheGridIsQuiet) {
     Harness h({"000", "000"});
     h.Open();
+    {
+        // Beside the grid is no cell: nothing painted, nothing logged.
+        TestSupport::LogCapture log;
+        h.Controller().DrawPixel({-1, -1});
+        h.Controller().DrawPixel({-0.5f, -0.5f});
+        EXPECT_FALSE(log.Contains(" and 6"));
+        EXPECT_EQ(ProgressRows(*h.Progress), (Rows{"...", "..."}));
+    }
+    // A grid cell past the end of a short cell array is the fault the line is for.
+    h.Pattern->Pixels.resize(4);
     TestSupport::LogCapture log;
-    h.Controller().DrawPixel({-1, -1});
-    EXPECT_TRUE(log.Contains("-4 and 6"));
+    h.Controller().DrawPixel({2.5f, 1.5f});
+    EXPECT_TRUE(log.Contains("5 and 4"));
+}
+
+TEST(PixelArtControllerInput, HugeAndNonNumberPositionsAreNoCells) {
+    Harness h({"000", "000"});
+    h.Open();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Vector2> positions{{3e38f, 3e38f}, {-3e38f, 0.5f}, {1e30f, 1e30f}, {0.5f, -1e30f},
+                                         {nan, 0.5f},    {0.5f, inf},    {-inf, -inf},   {2147483648.0f, 0.5f}};
+    for (const Vector2& p : positions) {
+        EXPECT_FALSE(h.Controller().CheckTapHit(p)) << p.x << " " << p.y;
+        h.Controller().DrawPixel(p);
+    }
+    h.Controller().DraggingPixels(positions);
+    EXPECT_EQ(ProgressRows(*h.Progress), (Rows{"...", "..."}));
+    // Cells still paint after them.
+    h.Controller().DraggingPixels({{0.5f, 0.5f}, {1e30f, 1e30f}, {1.5f, 0.5f}});
+    EXPECT_EQ(ProgressRows(*h.Progress), (Rows{"...", "00."}));
 }
 
 struct DragCase {
@@ -383,12 +414,59 @@ TEST(PixelArtControllerSaving, TheTwentiethChangedCellWritesTheProgress) {
     EXPECT_FALSE(std::filesystem::exists(h.ProgressPath()));
     EXPECT_EQ(h.Controller().ChangesAmount(), 19);
     h.Tap(19, 0);
+    h.Settle();  // written on a worker
     EXPECT_EQ(h.Controller().ProgressWrites(), 1);
     EXPECT_EQ(h.Controller().ChangesAmount(), 0);
     auto stored = StoredProgress(h);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Percents, 66);
     EXPECT_EQ(ProgressRows(*stored), Rows{std::string(20, '0') + std::string(10, '.')});
+}
+
+TEST(PixelArtControllerSaving, WhatIsUnsavedIsWrittenWhenTheGameIsLeftPausedOrUnfocused) {
+    enum class Exit { Disable, Destroy, Pause, FocusLost };
+    const std::pair<Exit, const char*> exits[] = {{Exit::Disable, "disabled"},
+                                                  {Exit::Destroy, "destroyed"},
+                                                  {Exit::Pause, "paused"},
+                                                  {Exit::FocusLost, "unfocused"}};
+    for (const auto& [exit, name] : exits) {
+        SCOPED_TRACE(name);
+        Harness h({std::string(30, '0')});
+        h.Open();
+        for (int x = 0; x < 13; ++x) h.Tap(x, 0);
+        ASSERT_FALSE(std::filesystem::exists(h.ProgressPath()));
+        switch (exit) {
+            case Exit::Disable:
+                h.Controller().SetEnabled(false);
+                break;
+            case Exit::Destroy:
+                Engine::Object::Destroy(h.Controller().GetGameObject());
+                Engine::SceneGraph::FlushDestroyed();
+                break;
+            case Exit::Pause:
+                Engine::Application::SetPaused(true);
+                Engine::Application::SetPaused(false);
+                break;
+            case Exit::FocusLost:
+                Engine::Application::SetFocused(false);
+                Engine::Application::SetFocused(true);
+                break;
+        }
+        auto stored = StoredProgress(h);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(ProgressRows(*stored), Rows{std::string(13, '0') + std::string(17, '.')});
+        EXPECT_EQ(stored->Percents, 43);
+        if (exit == Exit::Pause || exit == Exit::FocusLost) {
+            // Nothing new: nothing written; and the 20-cell rule counts afresh.
+            EXPECT_EQ(h.Controller().ProgressWrites(), 1);
+            Engine::Application::SetPaused(true);
+            Engine::Application::SetPaused(false);
+            EXPECT_EQ(h.Controller().ProgressWrites(), 1);
+            for (int x = 13; x < 30; ++x) h.Tap(x, 0);
+            EXPECT_EQ(h.Controller().ChangesAmount(), 17);
+            EXPECT_EQ(h.Controller().ProgressWrites(), 1);
+        }
+    }
 }
 
 TEST(PixelArtControllerSaving, ABombOfNineCellsAfterFifteenChangesWritesOnceAndStartsCountingAgain) {
@@ -400,6 +478,7 @@ TEST(PixelArtControllerSaving, ABombOfNineCellsAfterFifteenChangesWritesOnceAndS
     h.Controller().SetBombBoosterSize(3);
     h.Controller().OnBombBoosterClick();
     h.Tap(5, 1);
+    h.Settle();
     EXPECT_EQ(h.Controller().ProgressWrites(), 1);
     EXPECT_EQ(h.Controller().ChangesAmount(), 0);
     auto stored = StoredProgress(h);

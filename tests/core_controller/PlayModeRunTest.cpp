@@ -115,6 +115,11 @@ protected:
     }
     // Until the field has stopped flying and the workers are done.
     void Calm() {
+        // The first fly starts only once the counting has been taken over, which a loaded machine may delay.
+        for (int i = 0; i < 240 && !_screen->Controller()->TaskCompleted(); ++i) {
+            Engine::TaskPool::Shared().WaitIdle();
+            Frame();
+        }
         for (int i = 0; i < 240 && _screen->Zoom()->IsZooming(); ++i) Frame();
         Engine::TaskPool::Shared().WaitIdle();
         Idle(2);

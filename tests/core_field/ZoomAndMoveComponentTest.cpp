@@ -261,4 +261,90 @@ TEST_F(ZoomAndMoveComponentTest, TheWheelZoomsByAFifthPerStepOnlyOverTheField) {
     EXPECT_FLOAT_EQ(Zoom().Scale(), before * 1.2f);
 }
 
+TEST_F(ZoomAndMoveComponentTest, AViewportResizeIsSafeWithAPointerHeldAndWithout) {
+    struct Case {
+        const char* name;
+        bool held;
+    };
+    for (const Case c : {Case{"held", true}, Case{"free", false}}) {
+        SCOPED_TRACE(c.name);
+        Scene().Boundaries()->SetSizeDelta({500, 600});
+        Scene().Frames(2);
+        Scene().ZoomNow(Zoom().Limits().MaxScale);
+        auto at = [](Vector2 p) {
+            Engine::ScriptedFrame f;
+            f.fingers.push_back({0, p});
+            return f;
+        };
+        const Vector2 grab = Center(), moved = Center() + Vector2{30, 10};
+        if (c.held) {
+            Scene().Input().AddFrame(at(grab)).AddFrame(at(moved)).AddFrame(at(moved + Vector2{5, 0}));
+            Scene().Frames(3);
+            ASSERT_EQ(Zoom().GetInputState(), InputState::Move);
+        }
+        const std::size_t tapsBefore = _tapsDone.size();
+        // The window turns landscape: the viewport is laid out anew under the finger.
+        Scene().Boundaries()->SetSizeDelta({700, 400});
+        if (c.held) {
+            for (int i = 0; i < 4; ++i) Scene().Input().AddFrame(at(moved + Vector2{10.0f * i, 0}));
+            Scene().Frames(4);
+        } else {
+            Scene().Input().Idle(1);
+            Scene().Frames(1);
+        }
+        EXPECT_FLOAT_EQ(Scene().Container()->Size().x, 400);  // refitted to the new viewport's height
+        EXPECT_FLOAT_EQ(Scene().Container()->Size().y, 400);
+        if (c.held) {
+            // The gesture ended with the resize and the held finger is ignored until lifted.
+            EXPECT_EQ(Zoom().GetInputState(), InputState::None);
+            Scene().Input().Idle(2);
+            Scene().Frames(2);
+            EXPECT_EQ(_tapsDone.size(), tapsBefore);
+        }
+        // Input works as before afterwards.
+        Scene().Input().Idle(1).Drag(Center(), Center() + Vector2{-40, 0}, 3);
+        Scene().Frames(3);
+        EXPECT_EQ(Zoom().GetInputState(), InputState::Move);
+        Scene().Input().Idle(2);
+        Scene().Frames(4);
+    }
+}
+
+TEST_F(ZoomAndMoveComponentTest, AQuickStrokeIsJudgedByThePressedCellAndPaintsFromIt) {
+    // Only the pressed cell starts painting; the finger is nearly two cells on when the press is judged.
+    const Vector2 pressedCell{18.5f, 20.5f};
+    for (const bool fullZoom : {false, true}) {
+        SCOPED_TRACE(fullZoom ? "full zoom" : "default zoom");
+        Scene().ZoomNow(fullZoom ? Zoom().Limits().MaxScale : Zoom().Limits().MinScale);
+        _taps.clear();
+        _drags.clear();
+        Zoom().OnTap = [this, pressedCell](Vector2 cell) {
+            _taps.push_back(cell);
+            return std::floor(cell.x) == std::floor(pressedCell.x) && std::floor(cell.y) == std::floor(pressedCell.y);
+        };
+        const Vector2 press = Scene().ScreenOfCell(pressedCell);
+        const Vector2 twoOn = Scene().ScreenOfCell(pressedCell + Vector2{1.9f, 0});
+        Engine::ScriptedFrame down, fast;
+        down.fingers.push_back({0, press});
+        fast.fingers.push_back({0, twoOn});
+        Scene().Input().AddFrame(down).AddFrame(fast);
+        Scene().Frames(2);
+
+        ASSERT_EQ(_taps.size(), 1u);
+        EXPECT_NEAR(_taps[0].x, pressedCell.x, 0.05f);
+        EXPECT_EQ(Zoom().GetInputState(), InputState::Hold);
+        ASSERT_EQ(_drags.size(), 1u);
+        // The pressed cell first, then the way to the finger: 18, 19, 20 on row 20.
+        std::set<int> columns;
+        for (const auto& cell : _drags[0]) {
+            EXPECT_EQ(std::floor(cell.y), 20.0f);
+            columns.insert(static_cast<int>(std::floor(cell.x)));
+        }
+        EXPECT_EQ(std::floor(_drags[0].front().x), 18.0f);
+        EXPECT_EQ(columns, (std::set<int>{18, 19, 20}));
+        Scene().Input().Idle(2);
+        Scene().Frames(3);
+    }
+}
+
 }  // namespace

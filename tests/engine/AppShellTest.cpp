@@ -60,6 +60,12 @@ TEST(AppShellArguments, AcceptsTheShellOptionsAndExplainsMistakes) {
         EXPECT_EQ(options->offscreen, c.offscreen) << label;
     }
     std::string error;
+    // When frames are drawn: on demand in a window unless asked otherwise.
+    EXPECT_EQ(Parse({}, error)->redraw, AppOptions::Redraw::Auto);
+    EXPECT_EQ(Parse({"--redraw", "every"}, error)->redraw, AppOptions::Redraw::EveryFrame);
+    EXPECT_EQ(Parse({"--redraw=demand"}, error)->redraw, AppOptions::Redraw::OnDemand);
+    EXPECT_FALSE(Parse({"--redraw", "sometimes"}, error));
+    EXPECT_NE(error.find("every or demand"), std::string::npos) << error;
     auto withGameArgs = Parse({"--data-dir", "/tmp/q"}, error);
     ASSERT_TRUE(withGameArgs);
     EXPECT_EQ(withGameArgs->extra, (std::vector<std::string>{"--data-dir", "/tmp/q"}));

@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/ScriptedInputSource.h"
 #include "platform/sdl/SdlInputSource.h"
@@ -149,6 +151,116 @@ TEST_F(InputTest, DpiFallsBackWhenTheSourceDoesNotKnow) {
     }
 }
 
+TEST_F(InputTest, KeysAreHeldPressedAndReleasedAndAQuickPressIsSeenForAFrame) {
+    auto queued = std::make_shared<QueuedSource>();
+    Input::SetSource(queued);
+    using T = InputEvent::Type;
+    const int escape = static_cast<int>(KeyCode::Escape), space = static_cast<int>(KeyCode::Space);
+    // Escape pressed and released between two frames; Space pressed and held; a bogus code.
+    queued->next = {{T::KeyDown, escape, {}, {}},
+                    {T::KeyUp, escape, {}, {}},
+                    {T::KeyDown, space, {}, {}},
+                    {T::KeyDown, 9999, {}, {}},
+                    {T::KeyDown, static_cast<int>(KeyCode::None), {}, {}}};
+    struct Expect {
+        bool escapeHeld, escapeDown, escapeUp, spaceHeld, spaceDown, anyChange;
+    };
+    const Expect frames[] = {
+        {true, true, false, true, true, true},      // both down; the quick release waits a frame
+        {false, false, true, true, false, true},    // Escape comes up; Space still held
+        {false, false, false, true, false, false},  // nothing changes: no key change at all
+    };
+    for (const auto& e : frames) {
+        Input::Update();
+        EXPECT_EQ(Input::GetKey(KeyCode::Escape), e.escapeHeld);
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::Escape), e.escapeDown);
+        EXPECT_EQ(Input::GetKeyUp(KeyCode::Escape), e.escapeUp);
+        EXPECT_EQ(Input::GetKey(KeyCode::Space), e.spaceHeld);
+        EXPECT_EQ(Input::GetKeyDown(KeyCode::Space), e.spaceDown);
+        EXPECT_EQ(Input::AnyKeyChange(), e.anyChange);
+    }
+    EXPECT_FALSE(Input::GetKey(KeyCode::None));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Count));
+    // A repeat of a held key is no new press.
+    queued->next = {{T::KeyDown, space, {}, {}}};
+    Input::Update();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    Input::Reset();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+}
+
+TEST_F(InputTest, AConsumedKeyPressIsHandledByOneReaderOnly) {
+    script->PressKey(KeyCode::Escape, 2);
+    Input::Update();
+    EXPECT_TRUE(Input::ConsumeKeyDown(KeyCode::Escape));   // the popup on top closes
+    EXPECT_FALSE(Input::ConsumeKeyDown(KeyCode::Escape));  // the screen below does not leave
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    Input::Update();
+    EXPECT_FALSE(Input::ConsumeKeyDown(KeyCode::Escape));  // still held: no new press
+    Input::Update();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(InputTest, ScriptedMouseDragsWithOtherButtonsAndHeldKeys) {
+    script->MouseDrag({10, 10}, {30, 10}, 2, 1, {KeyCode::Space});
+    Input::Update();
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    Input::Update();
+    Input::Update();
+    EXPECT_EQ(Input::mousePosition(), (Vector2{30, 10}));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    Input::Update();  // the release frame
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+TEST_F(InputTest, ArrivingInputAsksForADrawnFrameAndRestDoesNot) {
+    FrameRequests::Reset();
+    FrameRequests::SetAlwaysDraw(false);
+    std::uint64_t generation = 7;
+    ASSERT_TRUE(FrameRequests::ShouldDraw(generation));  // nothing drawn yet
+    FrameRequests::Drawn(generation);
+    FrameRequests::Skipped();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool draw;
+    };
+    bool busy = false;
+    auto activity = FrameRequests::AddActivity([&busy] { return busy; });
+    const Step steps[] = {
+        {"at rest", [] { Input::Update(); }, false},
+        {"a press arrives",
+         [&] {
+             script->Tap({5, 5}, 2);
+             Input::Update();
+         },
+         true},
+        {"the finger rests on", [] { Input::Update(); }, false},
+        {"it is lifted", [] { Input::Update(); }, true},
+        {"the scene changed", [&] { ++generation; }, true},
+        {"an activity is busy", [&] { busy = true; }, true},
+        {"it is done", [&] { busy = false; }, false},
+        {"a request from anywhere", [] { FrameRequests::Request(); }, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(FrameRequests::ShouldDraw(generation), step.draw) << step.what;
+        if (step.draw) {
+            FrameRequests::Drawn(generation);
+            EXPECT_TRUE(FrameRequests::Pending()) << step.what;  // the frame after a drawn one runs too
+        }
+        FrameRequests::Skipped();
+        EXPECT_EQ(FrameRequests::Pending(), busy) << step.what;  // only a busy activity keeps asking
+    }
+    activity->Dispose();
+    FrameRequests::Reset();
+    EXPECT_TRUE(FrameRequests::AlwaysDraw());
+}
+
 // SDL's window coordinates run top-down; ours bottom-up, in drawable pixels.
 TEST(SdlInputSourceTest, ConvertsSdlEventsToScreenPixels) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -180,6 +292,16 @@ TEST(SdlInputSourceTest, ConvertsSdlEventsToScreenPixels) {
         e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
         source.HandleEvent(e);
         e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_EQUALS;  // the '+' key
+        source.HandleEvent(e);
+        e.key.repeat = 1;  // a held key's repeats are dropped
+        source.HandleEvent(e);
+        e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F13;  // a key we do not name: dropped
+        source.HandleEvent(e);
+        e = {};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         source.HandleEvent(e);
@@ -187,16 +309,20 @@ TEST(SdlInputSourceTest, ConvertsSdlEventsToScreenPixels) {
         std::vector<InputEvent> events;
         source.Poll(events);
         using T = InputEvent::Type;
-        ASSERT_EQ(events.size(), 5u);
+        ASSERT_EQ(events.size(), 7u);
         EXPECT_EQ(events[0].type, T::MouseDown);
         EXPECT_EQ(events[0].position, (Vector2{0.5f, 99.5f}));
         EXPECT_EQ(events[1].type, T::FingerDown);
         EXPECT_EQ(events[1].position, (Vector2{100, 75}));
         EXPECT_EQ(events[2].type, T::Wheel);
         EXPECT_EQ(events[2].wheelDelta, (Vector2{0, -1.5f}));
+        EXPECT_EQ(events[3].type, T::KeyDown);
+        EXPECT_EQ(events[3].id, static_cast<int>(KeyCode::Plus));
         // Losing focus lets go of what was held.
-        EXPECT_EQ(events[3].type, T::FingerCancel);
-        EXPECT_EQ(events[4].type, T::MouseUp);
+        EXPECT_EQ(events[4].type, T::FingerCancel);
+        EXPECT_EQ(events[5].type, T::MouseUp);
+        EXPECT_EQ(events[6].type, T::KeyUp);
+        EXPECT_EQ(events[6].id, static_cast<int>(KeyCode::Plus));
         events.clear();
         source.Poll(events);
         EXPECT_TRUE(events.empty());

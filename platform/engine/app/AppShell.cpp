@@ -10,6 +10,7 @@
 
 #include "platform/engine/app/Application.h"
 #include "platform/engine/audio/AudioDevice.h"
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/core/PlayerLoop.h"
 #include "platform/engine/core/Time.h"
@@ -23,9 +24,17 @@
 #include "platform/engine/scenes/EngineLoop.h"
 #include "platform/sdl/GlWindow.h"
 #include "platform/sdl/SdlInputSource.h"
+#include "platform/tasks/RoutineRunner.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Engine {
 namespace {
+
+// The event that wakes the idle wait when a frame is requested from elsewhere.
+Uint32 WakeEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
 
 double Now() {
     using namespace std::chrono;
@@ -117,6 +126,16 @@ std::optional<AppOptions> AppShell::ParseArguments(int argc, const char* const* 
                 return std::nullopt;
             }
             options.frames = n;
+        } else if (arg == "--redraw") {
+            if (!next("every or demand")) return std::nullopt;
+            if (value == "every") {
+                options.redraw = AppOptions::Redraw::EveryFrame;
+            } else if (value == "demand") {
+                options.redraw = AppOptions::Redraw::OnDemand;
+            } else {
+                error = "--redraw wants every or demand (got '" + value + "')";
+                return std::nullopt;
+            }
         } else if (arg == "--screenshot") {
             if (!next("a file name for the picture")) return std::nullopt;
             if (value.empty()) {
@@ -135,11 +154,13 @@ std::optional<AppOptions> AppShell::ParseArguments(int argc, const char* const* 
 
 std::string AppShell::Usage(const std::string& program) {
     return "usage: " + program +
-           " [--size WxH] [--offscreen] [--frames N] [--screenshot FILE]\n"
+           " [--size WxH] [--offscreen] [--frames N] [--screenshot FILE] [--redraw every|demand]\n"
            "  --size WxH         window size in pixels (default 540x960, portrait)\n"
            "  --offscreen        run without a display (SDL's offscreen driver)\n"
            "  --frames N         stop after N frames (default: until the window closes; 1 with --offscreen)\n"
-           "  --screenshot FILE  write the last frame as a PNG before stopping\n";
+           "  --screenshot FILE  write the last frame as a PNG before stopping\n"
+           "  --redraw MODE      every: draw every frame; demand: only when something changes\n"
+           "                     (default: demand in a window, every frame with --offscreen)\n";
 }
 
 AppShell::AppShell(AppOptions options) : _options(std::move(options)) {}
@@ -182,14 +203,47 @@ bool AppShell::Start(std::string& error) {
         phase.subSystemList.insert(phase.subSystemList.begin(), std::move(pump));
     }
     PlayerLoop::SetPlayerLoop(loop);
+
+    using Redraw = AppOptions::Redraw;
+    _onDemand = _options.redraw == Redraw::OnDemand || (_options.redraw == Redraw::Auto && !_options.offscreen);
+    FrameRequests::Reset();
+    FrameRequests::SetAlwaysDraw(!_onDemand);
+    _activities.push_back(
+        FrameRequests::AddActivity([] { return Platform::TweenManager::Shared().ActiveCount() > 0; }));
+    _activities.push_back(FrameRequests::AddActivity(&RoutineRunner::AnyRunning));
+    // A request from a worker wakes the event wait through SDL's queue (SDL_PushEvent is thread-safe).
+    FrameRequests::SetWakeHandler([] {
+        if (WakeEvent() == static_cast<Uint32>(-1)) return;
+        SDL_Event e{};
+        e.type = WakeEvent();
+        SDL_PushEvent(&e);
+    });
     _started = true;
     _nextFrameAt = Now();
     return true;
 }
 
+bool AppShell::Resize(int width, int height) {
+    if (!_window || width < 1 || height < 1) return false;
+    // The offscreen driver keeps its first surface size, so the window rebuilds its surface there.
+    const bool resized = _window->Resize(width, height);
+    FrameRequests::Request();
+    return resized;
+}
+
+void AppShell::WaitForWork() {
+    if (!_onDemand || FrameRequests::Pending()) return;
+    // Nothing asks for a frame: sleep until an event (input, the window, a wake-up) or the tick.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleTick * 1000));
+    _nextFrameAt = Now();
+}
+
 void AppShell::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // Every event may change what is seen (input, the window); a wake-up was asked for already.
+        if (e.type == WakeEvent()) continue;
+        FrameRequests::Request();
         switch (e.type) {
             case SDL_QUIT:
                 Application::Quit();
@@ -228,6 +282,9 @@ void AppShell::PollEvents() {
                     case SDL_WINDOWEVENT_RESIZED:
                         _window->RefreshSize();
                         break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        Application::Quit();
+                        break;
                     default:
                         break;
                 }
@@ -241,8 +298,10 @@ void AppShell::PollEvents() {
 void AppShell::Frame() {
     Time::BeginFrame();
     PlayerLoop::RunFrame();
-    _window->Present();
     ++_framesRun;
+    // An undrawn frame is not presented: the back buffer holds nothing new.
+    if (!FrameRequests::DrewLastFrame()) return;
+    _window->Present();
 
     // The cap: sleep to the next frame boundary; a frame that ran late starts the count afresh.
     int fps = Application::TargetFrameRate();
@@ -256,10 +315,6 @@ void AppShell::Frame() {
     } else if (now - _nextFrameAt > period) {
         _nextFrameAt = now;
     }
-}
-
-bool AppShell::Resize(int width, int height) {
-    return _window && _window->Resize(width, height);
 }
 
 bool AppShell::WriteScreenshot() {
@@ -290,7 +345,10 @@ int AppShell::Run() {
     bool shot = !_options.screenshotPath.empty();
     // With a screenshot, the last frame is the one read back.
     int plain = _options.frames > 0 ? _options.frames - (shot ? 1 : 0) : 0;
-    while (!Application::IsQuitRequested() && (_options.frames == 0 || _framesRun < plain)) Frame();
+    while (!Application::IsQuitRequested() && (_options.frames == 0 || _framesRun < plain)) {
+        WaitForWork();
+        Frame();
+    }
     if (shot) return WriteScreenshot() ? 0 : 1;
     return 0;
 }
@@ -299,6 +357,8 @@ void AppShell::Shutdown() {
     if (!_started) return;
     _started = false;
     SceneGraph::Reset();
+    for (auto& activity : std::exchange(_activities, {})) activity->Dispose();
+    FrameRequests::Reset();
     Input::SetSource(nullptr);
     AudioDevice::Shutdown();
     EngineLoop::Uninstall();

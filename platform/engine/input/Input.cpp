@@ -2,11 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/FrameRequests.h"
+
 namespace Engine {
 namespace {
 
 bool ValidButton(int button) {
     return button >= 0 && button < Input::kMouseButtonCount;
+}
+
+bool ValidKey(int key) {
+    return key > static_cast<int>(KeyCode::None) && key < Input::kKeyCount;
+}
+
+std::size_t KeyIndex(KeyCode key) {
+    return static_cast<std::size_t>(key);
 }
 
 }  // namespace
@@ -32,6 +42,27 @@ bool Input::GetMouseButtonUp(int button) {
     return ValidButton(button) && State().up[static_cast<std::size_t>(button)];
 }
 
+bool Input::GetKey(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[KeyIndex(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyDown[KeyIndex(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return ValidKey(static_cast<int>(key)) && State().keyUp[KeyIndex(key)];
+}
+bool Input::ConsumeKeyDown(KeyCode key) {
+    if (!GetKeyDown(key)) return false;
+    State().keyDown[KeyIndex(key)] = false;
+    return true;
+}
+bool Input::AnyKeyChange() {
+    const auto& s = State();
+    for (int k = 0; k < kKeyCount; ++k)
+        if (s.keyDown[static_cast<std::size_t>(k)] || s.keyUp[static_cast<std::size_t>(k)]) return true;
+    return false;
+}
+
 float Input::dpi() {
     auto& s = State();
     if (s.source) {
@@ -51,6 +82,9 @@ void Input::Reset() {
     s.held = {};
     s.down = {};
     s.up = {};
+    s.keyHeld = {};
+    s.keyDown = {};
+    s.keyUp = {};
     s.mouseSeen = false;
 }
 
@@ -65,17 +99,22 @@ void Input::Update() {
     }
     s.down = {};
     s.up = {};
+    s.keyDown = {};
+    s.keyUp = {};
     s.wheel = {};
 
     s.scratch.clear();
     s.scratch.swap(s.deferred);
     if (s.source) s.source->Poll(s.scratch);
+    // Input is drawn the frame it arrives, from any source (scripted ones included).
+    if (!s.scratch.empty()) FrameRequests::Request();
     Apply(s, s.scratch);
 }
 
 void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
     std::vector<int> deferredFingers;
     std::array<bool, kMouseButtonCount> deferredButtons{};
+    std::array<bool, kKeyCount> deferredKeys{};
     std::vector<Vector2> startPositions(s.touches.size());
     for (std::size_t i = 0; i < s.touches.size(); ++i) startPositions[i] = s.touches[i].position;
 
@@ -152,6 +191,22 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
             case InputEvent::Type::Wheel:
                 s.wheel += e.wheelDelta;
                 break;
+            case InputEvent::Type::KeyDown:
+            case InputEvent::Type::KeyUp: {
+                if (!ValidKey(e.id)) break;
+                auto k = static_cast<std::size_t>(e.id);
+                bool pressing = e.type == InputEvent::Type::KeyDown;
+                if (deferredKeys[k] || s.keyDown[k] || s.keyUp[k]) {
+                    // This key already changed this frame: show the next change next frame.
+                    deferredKeys[k] = true;
+                    s.deferred.push_back(e);
+                    break;
+                }
+                if (pressing == s.keyHeld[k]) break;  // a repeat, or an up never pressed
+                s.keyHeld[k] = pressing;
+                (pressing ? s.keyDown : s.keyUp)[k] = true;
+                break;
+            }
         }
     }
 

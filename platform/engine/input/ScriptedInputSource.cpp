@@ -39,6 +39,13 @@ void ScriptedInputSource::Poll(std::vector<InputEvent>& events) {
             events.push_back({next.buttons[i] ? T::MouseDown : T::MouseUp, b, mouse, {}});
     }
     if (!(next.wheel == Vector2{})) events.push_back({T::Wheel, 0, mouse, next.wheel});
+    auto holds = [](const std::vector<KeyCode>& keys, KeyCode key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (KeyCode key : _current.keys)
+        if (!holds(next.keys, key)) events.push_back({T::KeyUp, static_cast<int>(key), {}, {}});
+    for (KeyCode key : next.keys)
+        if (!holds(_current.keys, key)) events.push_back({T::KeyDown, static_cast<int>(key), {}, {}});
     // A canceled finger is gone from then on.
     std::erase_if(next.fingers, [](const auto& f) { return f.canceled; });
     _current = std::move(next);
@@ -87,18 +94,30 @@ ScriptedInputSource& ScriptedInputSource::Click(Vector2 at, int holdFrames) {
     return *this;
 }
 
-ScriptedInputSource& ScriptedInputSource::MouseDrag(Vector2 from, Vector2 to, int steps) {
+ScriptedInputSource& ScriptedInputSource::MouseDrag(Vector2 from, Vector2 to, int steps, int button,
+                                                    std::vector<KeyCode> keys) {
     steps = std::max(steps, 1);
+    const auto b = static_cast<std::size_t>(std::clamp(button, 0, Input::kMouseButtonCount - 1));
     for (int i = 0; i <= steps; ++i) {
         ScriptedFrame f;
         f.mouse = Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps));
-        f.buttons[0] = true;
+        f.buttons[b] = true;
+        f.keys = keys;
         _frames.push_back(f);
     }
     ScriptedFrame release;
     release.mouse = to;
     _frames.push_back(release);
     return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::PressKey(KeyCode key, int holdFrames) {
+    for (int i = 0; i < std::max(holdFrames, 1); ++i) {
+        ScriptedFrame f;
+        f.keys.push_back(key);
+        _frames.push_back(f);
+    }
+    return Idle();
 }
 
 ScriptedInputSource& ScriptedInputSource::Scroll(Vector2 at, Vector2 delta) {

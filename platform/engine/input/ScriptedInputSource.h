@@ -21,11 +21,12 @@ struct ScriptedFrame {
     std::optional<Vector2> mouse;  // unset: the mouse stays where it was
     std::array<bool, Input::kMouseButtonCount> buttons{};
     Vector2 wheel;
+    std::vector<KeyCode> keys;  // held during the frame
 };
 
 // Replays per-frame states for tests: each Poll turns the next frame into the
 // events that lead from the previous state to it. When the script runs out,
-// every finger and button is released and the source stays idle.
+// every finger, button and key is released and the source stays idle.
 class ScriptedInputSource final : public IInputSource {
 public:
     void Poll(std::vector<InputEvent>& events) override;
@@ -41,8 +42,11 @@ public:
     ScriptedInputSource& Drag(Vector2 from, Vector2 to, int steps, int fingerId = 0);
     // The left mouse button pressed at `at` for `holdFrames` frames, then released.
     ScriptedInputSource& Click(Vector2 at, int holdFrames = 1);
-    // The left mouse button pressed at `from`, moved to `to` in `steps` frames, then released.
-    ScriptedInputSource& MouseDrag(Vector2 from, Vector2 to, int steps);
+    // A mouse button (0 left, 1 right, 2 middle) pressed at `from`, moved to `to` in `steps`
+    // frames, then released; `keys` are held all the while (Space for a pan, say).
+    ScriptedInputSource& MouseDrag(Vector2 from, Vector2 to, int steps, int button = 0, std::vector<KeyCode> keys = {});
+    // A key held for `holdFrames` frames, then released.
+    ScriptedInputSource& PressKey(KeyCode key, int holdFrames = 1);
     // The mouse at `at` with the wheel turned by `delta` during one frame.
     ScriptedInputSource& Scroll(Vector2 at, Vector2 delta);
 

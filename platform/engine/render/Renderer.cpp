@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/core/Log.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/CanvasBatcher.h"
@@ -414,6 +415,7 @@ std::optional<Image> Renderer::ReadScreen() {
 
 void Renderer::RequestScreenshot(std::function<void(const Image&)> callback) {
     if (callback) State().screenshotRequests.push_back(std::move(callback));
+    FrameRequests::Request();  // a screenshot is a drawn frame
 }
 
 const RenderStats& Renderer::LastFrameStats() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/image/Image.h"
 #include "platform/engine/scene/Math.h"
 
@@ -88,8 +89,12 @@ public:
     bool SetPixels(int x, int y, int blockWidth, int blockHeight, const Color* colors);
     void Fill(Color32 color);
 
-    // Marks the pixels for upload; the upload happens when the texture is next drawn.
-    void Apply() { _uploadPending = true; }
+    // Marks the pixels for upload; the upload happens when the texture is next drawn,
+    // which is asked for here (a host drawing on demand would not draw it otherwise).
+    void Apply() {
+        _uploadPending = true;
+        FrameRequests::Request();
+    }
     // New size; the pixels become transparent black. false for a size < 1 or above the limit.
     bool Resize(int width, int height);
     // Replaces size and pixels with a decoded PNG or JPEG.

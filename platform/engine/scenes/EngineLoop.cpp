@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "platform/engine/assets/AssetCatalog.h"
+#include "platform/engine/core/FrameRequests.h"
 #include "platform/engine/core/PlayerLoop.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/scene/SceneGraph.h"
@@ -57,7 +58,15 @@ void EngineLoop::Install() {
             steps.push_back(Node<EngineLoopStep::ScriptLateUpdate>(&SceneGraph::RunLateUpdate));
         } else if (phase.type == typeid(PlayerLoopPhase::PostLateUpdate)) {
             steps.push_back(Node<EngineLoopStep::CanvasUpdate>(&UI::Canvas::ForceUpdateCanvases));
-            steps.push_back(Node<EngineLoopStep::Render>(&Renderer::RenderFrame));
+            steps.push_back(Node<EngineLoopStep::Render>([] {
+                // A frame nothing asked for is not drawn (FrameRequests; every frame unless drawing on demand).
+                if (!FrameRequests::ShouldDraw(SceneGraph::Generation())) {
+                    FrameRequests::Skipped();
+                    return;
+                }
+                Renderer::RenderFrame();
+                FrameRequests::Drawn(SceneGraph::Generation());
+            }));
             steps.push_back(Node<EngineLoopStep::EndOfFrame>([] {
                 SceneGraph::FlushDestroyed();
                 SceneManager::ProcessPendingLoad();

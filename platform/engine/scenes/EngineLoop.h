@@ -9,7 +9,7 @@ struct AssetOperations {};   // PreUpdate, last: asynchronous loads and instanti
 struct ScriptUpdate {};      // Update, first: Start of new components, then every Update
 struct ScriptLateUpdate {};  // PreLateUpdate, last: every LateUpdate
 struct CanvasUpdate {};      // PostLateUpdate: canvas scalers, screen-space roots, layout
-struct Render {};            // PostLateUpdate: cameras, canvases, screenshots
+struct Render {};            // PostLateUpdate: cameras, canvases, screenshots (when FrameRequests asks)
 struct EndOfFrame {};        // PostLateUpdate, last: deferred destruction, then a pending scene load
 }  // namespace EngineLoopStep
 

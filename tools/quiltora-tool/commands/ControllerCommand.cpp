@@ -23,6 +23,8 @@ using PixelArtCore::Play::PlayScreen;
 using Tool::ParseFloat;
 using Tool::ParseInt;
 constexpr const char* kName = "controller";
+// Frames the counting job of the opened pattern may take (the workers are waited for each frame).
+constexpr int kCountingFrames = 10000;
 
 // Runs what the workers posted back, so every command's effects (a save, the
 // completion) are there before the next one.
@@ -142,11 +144,16 @@ bool Execute(PixelArtController& c, const std::vector<std::string>& words, std::
 
 int RunController(const std::vector<std::string>& args) {
     std::string dataDir, idText;
+    std::int32_t countingFrames = kCountingFrames;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--id") {
             if (i + 1 >= args.size()) return Tool::UsageError(kName, "--id needs a pattern id");
             idText = args[++i];
+        } else if (arg == "--count-frames") {
+            if (i + 1 >= args.size() || !ParseInt(args[i + 1], countingFrames) || countingFrames < 0)
+                return Tool::UsageError(kName, "--count-frames needs a number of frames, 0 or more");
+            ++i;
         } else if (arg.starts_with("--")) {
             return Tool::UsageError(kName, "unknown option '" + arg + "'");
         } else if (dataDir.empty()) {
@@ -179,12 +186,20 @@ int RunController(const std::vector<std::string>& args) {
         return 1;
     }
     PixelArtController& controller = *screen->Controller();
-    for (int frame = 0; frame < 10000 && !controller.TaskCompleted(); ++frame) {
+    for (int frame = 0; frame < countingFrames && !controller.TaskCompleted(); ++frame) {
         Engine::TaskPool::Shared().WaitIdle();
         Engine::Time::BeginFrame();
         Engine::PlayerLoop::RunFrame();
     }
     Settle();
+    if (!controller.TaskCompleted()) {
+        // Commands on an uncounted pattern would all be ignored and look like success.
+        std::cerr << "quiltora-tool " << kName << ": the pattern was not counted within " << countingFrames
+                  << " frames; no command was run\n";
+        screen.reset();
+        Engine::SceneGraph::Reset();
+        return 1;
+    }
 
     std::string line;
     int number = 0;
@@ -201,6 +216,8 @@ int RunController(const std::vector<std::string>& args) {
         Settle();
         std::cout.flush();
     }
+    // The end of the input is the end of the game: what is unsaved is written, as on quitting.
+    controller.SaveProgress();
     Settle();
     std::cout << StateLine(controller) << "\n";
     screen.reset();
@@ -210,11 +227,12 @@ int RunController(const std::vector<std::string>& args) {
 
 Tool::Registration registration(
     {kName, "play a pattern headless by commands on standard input",
-     "usage: quiltora-tool controller DATA_DIR --id N\n"
+     "usage: quiltora-tool controller DATA_DIR --id N [--count-frames F]\n"
      "\n"
      "Runs the coloring controller on DATA_DIR/Patterns/N, the field laid out at its\n"
      "first zoom (the screen centre is the pattern's centre), once the pattern has\n"
-     "been counted. Reads commands from standard input, one a line; positions are\n"
+     "been counted (within F frames, default 10000; if not, it stops with an error).\n"
+     "Reads commands from standard input, one a line; positions are\n"
      "in cells (x from the left, y from the bottom, 0.5 is a cell's centre):\n"
      "\n"
      "  select C                   select colour C (-1: the eraser)\n"
@@ -229,7 +247,8 @@ Tool::Registration registration(
      "The state line, printed for `state` and at the end of input, is one JSON object:\n"
      "{\"percents\":P,\"current\":C,\"selected\":S,\"booster\":B,\"mistakes\":[cell ids],\n"
      "\"done\":[colour ids],\"lastMistake\":[x,y],\"lastFly\":[x,y],\"progressWrites\":K,\n"
-     "\"completed\":E}. Progress is saved as the game saves it, into the pattern's folder.\n"
+     "\"completed\":E}. Progress is saved as the game saves it, into the pattern's folder:\n"
+     "every 20 changed cells, at completion and, for what is left, at the end of input.\n"
      "A malformed line is reported on standard error and skipped; lines starting with #\n"
      "are comments.\n",
      &RunController});
