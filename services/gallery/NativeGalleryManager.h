@@ -12,6 +12,7 @@
 #include "platform/engine/core/Disposable.h"
 #include "platform/engine/image/Image.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Engine {
 class Texture2D;
