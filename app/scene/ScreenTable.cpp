@@ -10,6 +10,7 @@
 #include "ui/screens/authentication/AuthenticationTemplates.h"
 #include "ui/screens/loading/LoadingTemplates.h"
 #include "ui/screens/panels/PanelTemplates.h"
+#include "ui/screens/import_panel/ImportPanelTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 #include "services/capture/ObjectCapture.h"
 #include "ui/screens/game/GameWindowTemplate.h"
@@ -31,6 +32,7 @@ void ScreenTable::RegisterContent() {
     Lobby::RegisterLobbyTemplates();
     RegisterPromptTemplates();
     PatternSettings::RegisterPatternSettingsTemplate();
+    ImportPanel::RegisterImportPanelTemplate();
     Authentication::RegisterAuthenticationTemplate();
     Loading::RegisterLoadingTemplate();
     GameScreen::RegisterTemplate();
@@ -43,6 +45,7 @@ void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     Panels::RegisterPanelModules(modules);
     Lobby::RegisterLobbyModules(modules);
     PatternSettings::RegisterPatternSettingsModules(modules);
+    ImportPanel::RegisterImportPanelModules(modules);
     Authentication::RegisterAuthenticationModules(modules);
     Loading::RegisterLoadingModules(modules);
     GameScreen::RegisterModules(modules);
