@@ -96,6 +96,24 @@ bool Is(const json& value, const std::string& name) {
     return value.is_string() && value.get<std::string>() == name;
 }
 
+// "VmRSS:   12345 kB" from /proc/self/status, in kB (-1 where it cannot be read).
+long long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+long long OpenDescriptors() {
+    std::error_code ec;
+    long long count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++count;
+    // The iterator's own descriptor is counted too.
+    return ec ? -1 : count - 1;
+}
+
 bool WritePng(const std::string& path, const Engine::Image& image, std::string& error) {
     auto png = Engine::ImageCodec::EncodePng(image, &error);
     if (!png) return false;
@@ -283,6 +301,16 @@ void AddBuiltInCommands(DriveMode& mode) {
                          json answer = {{"ok", true}};
                          answer.update(state);
                          answer["frame"] = s.FrameCount();
+                         return answer;
+                     }});
+
+    // Resident memory, open descriptors and the slowest frame (wall time) since the previous `proc`.
+    mode.AddCommand({"proc", "proc", [](DriveSession& s, const Args& a) {
+                         Count(a, 0, 0);
+                         json answer = Done(s);
+                         answer["rssKb"] = ResidentKb();
+                         answer["fds"] = OpenDescriptors();
+                         answer["worstFrameMs"] = s.TakeWorstFrameSeconds() * 1000.0;
                          return answer;
                      }});
 

@@ -1,8 +1,10 @@
 #include "app/drive/DriveSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "app/device/SystemWallClock.h"
 #include "platform/engine/app/AppShell.h"
@@ -60,8 +62,15 @@ DriveSession::DriveSession(AppShell& shell, AppContext context, std::int64_t loc
 DriveSession::~DriveSession() = default;
 
 void DriveSession::Frame() {
+    const auto start = std::chrono::steady_clock::now();
     _clock->Advance(kFrameSeconds);
     _shell.Frame();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    _worstFrameSeconds = std::max(_worstFrameSeconds, took.count());
+}
+
+double DriveSession::TakeWorstFrameSeconds() {
+    return std::exchange(_worstFrameSeconds, 0.0);
 }
 
 void DriveSession::Frames(int count) {

@@ -55,6 +55,8 @@ public:
     // Runs frames until the scripted input has played out (and one more for the last release).
     void PlayInput();
     std::int64_t FrameCount() const;
+    // The longest wall time one Frame() took since the last call (seconds); starts a new window.
+    double TakeWorstFrameSeconds();
 
     Engine::ScriptedInputSource& Input() { return *_input; }
     Engine::AppShell& Shell() { return _shell; }
@@ -76,6 +78,7 @@ private:
     std::shared_ptr<Device::ScriptedWallClock> _wallClock;
     std::shared_ptr<Engine::ManualClock> _clock;
     std::shared_ptr<Engine::ScriptedInputSource> _input;
+    double _worstFrameSeconds = 0.0;
 };
 
 }  // namespace Game::Drive
