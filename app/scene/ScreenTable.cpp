@@ -15,6 +15,8 @@
 #include "services/capture/ObjectCapture.h"
 #include "ui/screens/game/GameWindowTemplate.h"
 #include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
+#include "ui/screens/daily_reward/DailyRewardTemplates.h"
+#include "ui/screens/settings/SettingsTemplates.h"
 
 namespace Game {
 
@@ -37,6 +39,8 @@ void ScreenTable::RegisterContent() {
     Loading::RegisterLoadingTemplate();
     GameScreen::RegisterTemplate();
     PatternCompleteScreen::RegisterTemplate();
+    DailyReward::RegisterDailyRewardTemplate();
+    Settings::RegisterSettingsTemplate();
     Common::ObjectCapture::RegisterTemplate();
 }
 
@@ -50,6 +54,8 @@ void ScreenTable::RegisterModules(MetaEngine::ModuleManager& modules) {
     Loading::RegisterLoadingModules(modules);
     GameScreen::RegisterModules(modules);
     PatternCompleteScreen::RegisterModules(modules);
+    DailyReward::RegisterDailyRewardModules(modules);
+    Settings::RegisterSettingsModules(modules);
 }
 
 }  // namespace Game
