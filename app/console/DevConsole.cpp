@@ -2,6 +2,7 @@
 
 #include "app/UiKit.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -45,6 +46,7 @@ void DevConsole::Add(const std::string& line) {
 }
 
 void DevConsole::Update() {
+    if (Engine::Input::GetKeyDown(Engine::KeyCode::BackQuote)) Toggle();
     if (!IsShown()) return;
     std::string joined;
     {

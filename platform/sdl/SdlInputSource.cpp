@@ -98,6 +98,8 @@ KeyCode KeyOf(SDL_Keycode key) {
             return KeyCode::Plus;
         case SDLK_MINUS:
             return KeyCode::Minus;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
         case SDLK_KP_PLUS:
             return KeyCode::KeypadPlus;
         case SDLK_KP_MINUS:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppConstants.h"
+#include "app/console/DevConsole.h"
 #include "app/scene/AppScenes.h"
 #include "app/scene/GameInstaller.h"
 #include "app/scene/ScreenTable.h"
@@ -209,6 +210,23 @@ TEST_F(AppScenesTest, TheDeveloperConsoleStaysOnlyInDevelopmentBuilds) {
         EXPECT_EQ(GameObject::Find("DevConsole") != nullptr, dev) << "dev build " << dev;
         Engine::SceneGraph::Reset();
     }
+}
+
+TEST_F(AppScenesTest, TheBackquoteKeyShowsAndHidesTheDevelopmentConsole) {
+    _context.IsDevBuild = true;
+    Game::AppScenes::BuildGameScene(_context);
+    Frames(2);
+    GameObject* go = GameObject::Find("DevConsole");
+    ASSERT_NE(go, nullptr);
+    auto* console = go->GetComponent<Game::DevConsole>();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->IsShown());
+    _input->PressKey(Engine::KeyCode::BackQuote);
+    Frames(3);
+    EXPECT_TRUE(console->IsShown());
+    _input->PressKey(Engine::KeyCode::BackQuote);
+    Frames(3);
+    EXPECT_FALSE(console->IsShown());
 }
 
 }  // namespace

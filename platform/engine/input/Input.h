@@ -82,6 +82,7 @@ enum class KeyCode {
     Digit7,
     Digit8,
     Digit9,
+    BackQuote,  // '`', the developer console's key
     Count  // not a key: the number of codes
 };
 
