@@ -28,8 +28,8 @@ using Engine::Vector2;
 namespace {
 
 constexpr int kColumns = 3;
-constexpr float kCell = 260;
-constexpr float kGap = 24;
+constexpr float kCell = 236;
+constexpr float kGap = 22;
 
 // A small picture of the file, decoded at a reduced scale where the format
 // allows; averaged down to at most kThumbnailPixels a side.
