@@ -5,6 +5,7 @@
 #include "backend/records/PlayerProfile.h"
 #include "core/controller/PixelArtController.h"
 #include "platform/engine/core/Log.h"
+#include "platform/engine/ui/events/GraphicRaycaster.h"
 #include "platform/engine/ui/widgets/Button.h"
 #include "services/audio/AudioManager.h"
 #include "services/flow/IStateMachineManager.h"
@@ -150,7 +151,10 @@ void GameWindowController::OnCloseClick() {
     // Every stitch is on disk before the flow moves on (and closes this window): the
     // controller, disabled, takes no more input, writes what is unsaved and waits for it.
     if (auto* view = Target()) {
-        if (auto* controller = view->PixelArtController()) controller->SetEnabled(false);
+        if (auto* controller = view->PixelArtController()) {
+            controller->SaveProgress();
+            controller->SetEnabled(false);
+        }
     }
     if (_stateMachine) {
         if (auto* machine = _stateMachine->GetStateMachine()) machine->UpdateState();

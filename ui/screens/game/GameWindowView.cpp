@@ -6,6 +6,7 @@
 #include "core/controller/PixelArtController.h"
 #include "core/input/ZoomAndMoveComponent.h"
 #include "core/palette/PaletteColorView.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -129,6 +130,14 @@ void GameWindowView::OnDestroy() {
     ModuleView::OnDestroy();
 }
 
+void GameWindowView::Update() {
+    // Escape, like a phone's back button, leaves the game (not while the complete window is over it).
+    auto* controller = _pixelArtController.Get();
+    if (GetModel() && controller && controller->IsEnabled() && !controller->GameCompleted() &&
+        Engine::Input::ConsumeKeyDown(Engine::KeyCode::Escape))
+        EventOnBackClick.Invoke();
+}
+
 void GameWindowView::ApplyBomb() {
     if (auto* controller = _pixelArtController.Get()) controller->OnBombBoosterClick();
 }
@@ -194,6 +203,13 @@ std::optional<Engine::Vector2> GameWindowView::CellOnWindow(std::int32_t x, std:
         point->y > visible.y + visible.height - 1)
         return std::nullopt;
     return point;
+}
+
+bool GameWindowView::ShowWholePattern() {
+    auto* zoom = _zoom.Get();
+    if (!zoom || zoom->Scale() <= zoom->Limits().MinScale + 1e-4f) return false;
+    zoom->ZoomFullscreen();
+    return true;
 }
 
 std::vector<Engine::Vector2> GameWindowView::CellsToPaintOnWindow() const {

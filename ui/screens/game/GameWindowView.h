@@ -36,7 +36,8 @@ namespace Game {
 // The game window's screen around the coloring controller: the back button,
 // the counted bomb and hint with their counts or ad badges, and a cover over
 // the field that stays for the first 500 ms, when the pattern is handed to
-// the controller, and then fades out over one second. Main thread only.
+// the controller, and then fades out over one second. Escape (a phone's back
+// button) is the back button while the pattern is being played. Main thread only.
 class GameWindowView final : public MetaEngine::ModuleView<GameWindowModel> {
 public:
     static constexpr float kCoverDelay = 0.5f;
@@ -91,12 +92,15 @@ public:
     Engine::Rect FieldOnWindow() const;
     // The cells that still need the selected colour and can be tapped now, in cell order.
     std::vector<Engine::Vector2> CellsToPaintOnWindow() const;
+    // Zooms out until the whole pattern is in view (as the zoom button does); false when it is already.
+    bool ShowWholePattern();
 
 protected:
     void OnModelSet() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void SubscribeController();

@@ -48,7 +48,9 @@ UI::Button* IconPill(const std::string& name, Transform* parent, char32_t glyph,
 GameObject* BuildPatternCompleteWindow(Transform* parent) {
     GameObject* root = Kit::Node(std::string(ToString(WindowId::PatternCompleteWindow)), parent);
     Kit::Stretch(root);
+    // A popup: the game window stays beneath it until the flow leaves for the lobby.
     auto* window = root->AddComponent<WindowView>();
+    window->SetIsPopup(true);
     MetaEngine::ScreenAnimations::AttachFade(window);
     root->AddComponent<UI::Image>()->SetColor(Kit::kPaper);
     auto* textures = root->AddComponent<PixelArtCore::PatternTexture>();

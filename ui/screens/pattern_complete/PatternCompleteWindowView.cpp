@@ -4,6 +4,7 @@
 
 #include "core/patterns/FileUtil.h"
 #include "core/textures/PatternTexture.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/Image.h"
@@ -116,6 +117,11 @@ void PatternCompleteWindowView::TakeScreenshot(std::function<void(std::shared_pt
             if (!alive.lock() || !picture || !callback) return;
             callback(std::move(picture));
         });
+}
+
+void PatternCompleteWindowView::Update() {
+    // Escape, like a phone's back button, is the back button.
+    if (GetModel() && Engine::Input::ConsumeKeyDown(Engine::KeyCode::Escape)) EventOnBackClick.Invoke();
 }
 
 void PatternCompleteWindowView::OnDisable() {

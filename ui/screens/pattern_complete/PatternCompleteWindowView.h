@@ -31,8 +31,8 @@ namespace Game {
 // a card that rises in and then breathes gently, sparkles around it, and the
 // save, share and back buttons. The picture shown is the pattern's progress
 // thumbnail (one pixel a cell, point-sampled), sized once the source picture
-// has arrived; it stays empty when the source picture never comes. Main
-// thread only.
+// has arrived; it stays empty when the source picture never comes. Escape is
+// the back button. Main thread only.
 class PatternCompleteWindowView final : public MetaEngine::ModuleView<PatternCompleteWindowModel> {
 public:
     Engine::Event<> EventOnBackClick;
@@ -67,6 +67,7 @@ protected:
     void OnModelSet() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void UpdateItem();
