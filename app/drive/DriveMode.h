@@ -59,5 +59,7 @@ private:
 
 // Registers the built-in commands and conditions.
 void AddBuiltInCommands(DriveMode& mode);
+// The game window's commands ("paint").
+void AddGameWindowCommands(DriveMode& mode);
 
 }  // namespace Game::Drive

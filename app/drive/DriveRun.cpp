@@ -19,6 +19,7 @@ int RunDriveMode(Engine::AppShell& shell, AppContext context, std::optional<std:
     DriveSession session(shell, context, localNow ? *localNow : Device::SystemWallClock().LocalNow());
     DriveMode mode(session);
     AddBuiltInCommands(mode);
+    AddGameWindowCommands(mode);
     AppScenes::Register(session.Context());
     Engine::SceneManager::LoadSceneImmediate(AppScenes::kStartScene);
     const int code = mode.Run(std::cin, std::cout);
