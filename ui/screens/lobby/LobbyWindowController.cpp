@@ -157,11 +157,12 @@ void LobbyWindowController::OnItemClick(std::int32_t patternId,
             }
         } else {
             // The settings window may outlive this lobby: its hand-over keeps what it needs.
-            auto dataHolder = _dataHolderManager;
-            auto stateMachine = _stateMachine;
-            auto windowManager = _windowManager;
+            // Weak: the window manager keeps this record while the window is open.
+            std::weak_ptr<MetaEngine::DataHolder::DataHolderManager> dataHolder = _dataHolderManager;
+            std::weak_ptr<States::IStateMachineManager> stateMachine = _stateMachine;
+            std::weak_ptr<MetaEngine::IWindowManager<WindowId>> windowManager = _windowManager;
             auto onClose = [dataHolder, stateMachine, windowManager](std::shared_ptr<PixelArtCore::GameData> made) {
-                StartGame(dataHolder, stateMachine, windowManager, made);
+                StartGame(dataHolder.lock(), stateMachine.lock(), windowManager.lock(), made);
             };
             _windowManager->OpenWindow(
                 WindowId::PatternSettingsWindow,
@@ -172,11 +173,13 @@ void LobbyWindowController::OnItemClick(std::int32_t patternId,
     }
     if (!_adsManager) return;
     // The reward is kept even if the lobby is gone when it arrives: the player watched the advert.
-    auto dataHolder = _dataHolderManager;
-    auto requests = _serverRequestManager;
-    _adsManager->ShowRewardedAd([dataHolder, requests, patternId] {
+    std::weak_ptr<MetaEngine::DataHolder::DataHolderManager> holder = _dataHolderManager;
+    std::weak_ptr<Managers::ServerRequestManager> server = _serverRequestManager;
+    _adsManager->ShowRewardedAd([holder, server, patternId] {
         AddOnce(LobbyShared::PatternsOwned, patternId);
-        auto profile = dataHolder->GetData<PlayerProfile>();
+        auto dataHolder = holder.lock();
+        auto requests = server.lock();
+        auto profile = dataHolder ? dataHolder->GetData<PlayerProfile>() : nullptr;
         if (profile) {
             AddOnce(profile->PatternsOwned, patternId);
             dataHolder->SetData(profile);
