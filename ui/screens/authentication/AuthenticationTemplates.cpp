@@ -29,6 +29,7 @@ constexpr char32_t kIconUser = 0xF007;
 constexpr char32_t kIconFacebook = 0xF09A;
 constexpr char32_t kIconApple = 0xF179;
 
+constexpr float kCardHeight = 0.235f;  // the card's centre, a share of the screen's height
 constexpr Color kFacebookBlue = Color::Hex(0x6C8BC7);  // a calm take on the brand's blue
 
 // A wide pill with an icon before its label.
@@ -59,29 +60,31 @@ GameObject* BuildAuthenticationWindow(Transform* parent) {
 
     GameObject* title = StartScreenArt::Title(rt);
 
-    // The login card, low on the screen where a thumb reaches it.
-    GameObject* card = Kit::Node("ButtonsContainer", rt);
-    Kit::Place(card, {0.5f, 0.0f}, {880, 560}, {0, 430});
+    // The login card, low on the screen where a thumb reaches it; its shadow
+    // inside the container, so that hiding and scaling take both.
+    GameObject* container = Kit::Node("ButtonsContainer", rt);
+    Kit::Place(container, {0.5f, kCardHeight}, {880, 540});
+    GameObject* card = Kit::Node("Card", container->GetTransform());
+    Kit::Stretch(card);
     Kit::Shadow(card->GetTransform(), 56, 0.12f);
-    GameObject* surface = Kit::Node("Surface", card->GetTransform());
-    Kit::Stretch(surface);
-    Kit::Panel(surface, Kit::kCard, 56)->SetRaycastTarget(true);
+    Kit::Panel(card, Kit::kCard, 56)->SetRaycastTarget(true);
     Transform* c = card->GetTransform();
     UI::Text* ask = Kit::Label(c, "How would you like to stitch?", 40, Kit::kInk, UI::TextAnchor::MiddleCenter,
                                UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
-    Kit::Place(ask->GetGameObject(), {0.5f, 1.0f}, {800, 70}, {0, -76});
-    UI::Button* guest = LoginButton("GuestButton", c, kIconUser, "Play as a guest", Kit::kAccent, Color::White(), -190);
+    Kit::Place(ask->GetGameObject(), {0.5f, 1.0f}, {800, 70}, {0, -72});
+    UI::Button* guest = LoginButton("GuestButton", c, kIconUser, "Play as a guest", Kit::kAccent, Color::White(), -180);
     UI::Button* facebook =
-        LoginButton("FacebookButton", c, kIconFacebook, "Continue with Facebook", kFacebookBlue, Color::White(), -340);
-    UI::Button* apple = LoginButton("AppleButton", c, kIconApple, "Sign in with Apple", Kit::kInk, Color::White(), -340);
+        LoginButton("FacebookButton", c, kIconFacebook, "Continue with Facebook", kFacebookBlue, Color::White(), -326);
+    UI::Button* apple = LoginButton("AppleButton", c, kIconApple, "Sign in with Apple", Kit::kInk, Color::White(), -326);
     UI::Text* note = Kit::Label(c, "Your stitches are kept safe either way.", 30, Kit::kMuted);
-    Kit::Place(note->GetGameObject(), {0.5f, 0.0f}, {800, 56}, {0, 62});
+    Kit::Place(note->GetGameObject(), {0.5f, 0.0f}, {800, 56}, {0, 58});
 
     // The title-only look: a quiet line where the card would be.
     GameObject* signingIn = Kit::Node("SigningIn", rt);
-    Kit::Place(signingIn, {0.5f, 0.0f}, {700, 90}, {0, 430});
-    UI::Text* spinner = Kit::Icon(signingIn->GetTransform(), Kit::kIconSpinner, 44, Kit::kAccent);
-    Kit::Place(spinner->GetGameObject(), {0.0f, 0.5f}, {70, 70}, {130, 0});
+    Kit::Place(signingIn, {0.5f, kCardHeight}, {700, 90});
+    GameObject* spinner = Kit::Node("Spinner", signingIn->GetTransform());
+    Kit::Place(spinner, {0.0f, 0.5f}, {70, 70}, {130, 0});
+    Kit::Stretch(Kit::Icon(spinner->GetTransform(), Kit::kIconSpinner, 44, Kit::kAccent)->GetGameObject());
     UI::Text* signingText = Kit::Label(signingIn->GetTransform(), "Signing you in", 40, Kit::kMuted,
                                        UI::TextAnchor::MiddleLeft);
     Kit::Stretch(signingText->GetGameObject(), 200, 0, 0, 0);
@@ -89,11 +92,12 @@ GameObject* BuildAuthenticationWindow(Transform* parent) {
     auto* view = root->AddComponent<AuthenticationWindowView>();
     AuthenticationWindowView::Parts parts;
     parts.Title = title->GetTransform();
-    parts.ButtonsContainer = card->GetTransform();
+    parts.ButtonsContainer = container->GetTransform();
     parts.AppleButton = apple;
     parts.FacebookButton = facebook;
     parts.GuestButton = guest;
     parts.SigningIn = signingIn;
+    parts.Spinner = spinner->GetTransform();
     view->SetParts(parts);
     return root;
 }

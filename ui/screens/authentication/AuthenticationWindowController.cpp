@@ -1,6 +1,9 @@
 #include "ui/screens/authentication/AuthenticationWindowController.h"
 
+#include <utility>
+
 #include "backend/managers/AuthenticationManager.h"
+#include "platform/rx/Observable.h"
 #include "ui/framework/NotificationPanelData.h"
 
 namespace Game {
@@ -39,6 +42,8 @@ void AuthenticationWindowController::Subscribe(MetaEngine::ModuleComponent* valu
 
 void AuthenticationWindowController::UnSubscribe() {
     StopReporting();
+    _lateClose.reset();
+    _pendingOpened = false;
     WindowModuleController::UnSubscribe();
     _model.reset();
 }
@@ -85,12 +90,34 @@ void AuthenticationWindowController::OnGuestClick() {
 }
 
 void AuthenticationWindowController::ShowPendingPanel() {
+    _lateClose.reset();
+    _pendingOpened = true;
     if (_windowManager) _windowManager->OpenPanel(WindowId::PendingPanel, nullptr);
 }
 
 void AuthenticationWindowController::HidePendingPanel() {
-    if (_windowManager && _windowManager->IsScreenRegistered(WindowId::PendingPanel))
+    if (!_windowManager) return;
+    const bool opened = std::exchange(_pendingOpened, false);
+    if (_windowManager->IsScreenRegistered(WindowId::PendingPanel)) {
         _windowManager->ClosePanelById(WindowId::PendingPanel);
+        return;
+    }
+    if (!opened) return;
+    // The login answered before the panel's template arrived: close it as
+    // soon as it is there, or it would cover the screen for good.
+    std::weak_ptr<MetaEngine::IWindowManager<WindowId>> windows = _windowManager;
+    auto frames = std::make_shared<int>(0);
+    _lateClose = std::make_unique<Engine::CompositeDisposable>();
+    _lateClose->Add(Platform::Observable::EveryUpdate([this, windows, frames] {
+        auto manager = windows.lock();
+        if (!manager || ++*frames > kLateCloseFrames) {
+            _lateClose->Clear();
+            return;
+        }
+        if (!manager->IsScreenRegistered(WindowId::PendingPanel)) return;
+        manager->ClosePanelById(WindowId::PendingPanel);
+        _lateClose->Clear();
+    }));
 }
 
 void AuthenticationWindowController::HidePendingPanelWithError(const std::string& error) {

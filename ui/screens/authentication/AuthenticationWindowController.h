@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "platform/di/Container.h"
@@ -21,7 +22,8 @@ class AuthenticationManager;
 namespace Game {
 
 // The login window's logic. A button plays the click, covers the screen with
-// the waiting panel and starts its login; success closes the panel (the game
+// the waiting panel and starts its login; success closes the panel (also one
+// still on its way when the answer came; the game
 // flow moves on by its own subscription), failure closes it and shows the
 // message in red, the buttons staying for another try. Opened without data
 // it offers the buttons, so the player is never left without a way in; a
@@ -35,6 +37,7 @@ class AuthenticationWindowController final
       public MetaEngine::IStateReporter {
 public:
     static constexpr Engine::Color kErrorColor{1, 0, 0, 1};
+    static constexpr int kLateCloseFrames = 120;
 
     AuthenticationWindowController() : WindowModuleController(WindowId::AuthenticationWindow) {}
     ~AuthenticationWindowController() override;
@@ -63,6 +66,10 @@ private:
     std::shared_ptr<MetaEngine::Audio::IAudioManager<AudioId>> _audioManager;
     std::shared_ptr<MetaEngine::StateReporters> _reporters;
     std::shared_ptr<AuthenticationWindowModel> _model;
+    // The waiting panel this window asked for and has not closed yet; a close
+    // that came before the panel arrived waits for it a few frames.
+    bool _pendingOpened = false;
+    std::unique_ptr<Engine::CompositeDisposable> _lateClose;
     bool _reporting = false;
 };
 

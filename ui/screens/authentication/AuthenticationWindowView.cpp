@@ -28,7 +28,7 @@ void AuthenticationWindowView::OnModelSet() {
     _sequence = Platform::TweenManager::Shared().CreateSequence();
     if (_parts.Title) _sequence->Append(ScaleIn(_parts.Title, kTitleTime));
     const bool showButtons = GetModel() && GetModel()->ShowButtons;
-    if (_parts.SigningIn) _parts.SigningIn->SetActive(!showButtons);
+    SetSigningIn(!showButtons);
     if (_parts.ButtonsContainer) _parts.ButtonsContainer->GetGameObject()->SetActive(showButtons);
     if (!showButtons) return;
     if (_parts.ButtonsContainer) _sequence->Append(ScaleIn(_parts.ButtonsContainer, kButtonsTime));
@@ -44,10 +44,27 @@ void AuthenticationWindowView::ShowButtonCard() {
     if (_parts.GuestButton) _buttons.Add(_parts.GuestButton->EventOnClick.Subscribe([this] { EventGuestClick.Invoke(); }));
 }
 
+void AuthenticationWindowView::SetSigningIn(bool shown) {
+    if (_parts.SigningIn) _parts.SigningIn->SetActive(shown);
+    if (_spin) _spin->Kill();
+    _spin.reset();
+    if (!shown || !_parts.Spinner) return;
+    Engine::WeakRef<Engine::Transform> icon = _parts.Spinner;
+    icon->SetLocalRotation(0);
+    _spin = Platform::TweenManager::Shared()
+                .To<float>([icon] { return icon ? icon->LocalRotation() : 0.0f; },
+                           [icon](const float& degrees) {
+                               if (icon) icon->SetLocalRotation(degrees);
+                           },
+                           -360.0f, kSpinTime)
+                ->SetEase(Platform::Ease::Linear)
+                ->SetLoops(Platform::Tween::kInfiniteLoops, Platform::LoopType::Restart);
+}
+
 void AuthenticationWindowView::RevealButtons() {
     if (_buttonsShown) return;
     if (GetModel()) GetModel()->ShowButtons = true;
-    if (_parts.SigningIn) _parts.SigningIn->SetActive(false);
+    SetSigningIn(false);
     if (Engine::Transform* card = _parts.ButtonsContainer) {
         card->GetGameObject()->SetActive(true);
         ScaleIn(card, kButtonsTime);
@@ -58,6 +75,8 @@ void AuthenticationWindowView::RevealButtons() {
 void AuthenticationWindowView::OnDestroy() {
     if (_sequence) _sequence->Kill();
     _sequence.reset();
+    if (_spin) _spin->Kill();
+    _spin.reset();
     _buttons.Clear();
     ModuleView::OnDestroy();
 }

@@ -21,12 +21,13 @@ namespace Game {
 // back-out), then, with the buttons look, the button card springs in after
 // it (0.5 s). The Apple button is always hidden (no Apple login here). In
 // the title-only look the card stays hidden and untouchable and a quiet
-// "Signing you in" line shows instead, until RevealButtons (a stored login
+// "Signing you in" line (its icon turning) shows instead, until RevealButtons (a stored login
 // that was rejected and forgotten). Main thread only.
 class AuthenticationWindowView final : public MetaEngine::ModuleView<AuthenticationWindowModel> {
 public:
     static constexpr float kTitleTime = 0.8f;
     static constexpr float kButtonsTime = 0.5f;
+    static constexpr float kSpinTime = 1.5f;  // one turn
 
     struct Parts {
         Engine::Transform* Title = nullptr;
@@ -35,6 +36,7 @@ public:
         Engine::UI::Button* FacebookButton = nullptr;
         Engine::UI::Button* GuestButton = nullptr;
         Engine::GameObject* SigningIn = nullptr;  // the title-only look's status line
+        Engine::Transform* Spinner = nullptr;     // turns while SigningIn shows
     };
     // Template data: the title and the button card start at their hidden scale.
     void SetParts(const Parts& parts);
@@ -61,9 +63,11 @@ protected:
 private:
     Platform::TweenPtr ScaleIn(Engine::Transform* target, float seconds);
     void ShowButtonCard();
+    void SetSigningIn(bool shown);
 
     Parts _parts;
     Platform::SequencePtr _sequence;
+    Platform::TweenPtr _spin;
     Engine::CompositeDisposable _buttons;
     bool _buttonsShown = false;
 };

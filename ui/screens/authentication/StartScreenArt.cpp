@@ -15,6 +15,7 @@ using Engine::GameObject;
 
 namespace {
 
+constexpr float kTitleHeight = 0.64f;  // the title's centre, a share of the screen's height
 constexpr Color kBand = Color::Hex(0xEFE5D8);
 constexpr Color kThreads[] = {Color::Hex(0xEE8C7A), Color::Hex(0xF0C260), Kit::kSage, Color::Hex(0x84BEE3),
                               Kit::kLavender};
@@ -48,7 +49,7 @@ void Backdrop(GameObject* root) {
 
 GameObject* Title(Engine::Transform* parent, float badgeSize) {
     GameObject* title = Kit::Node("Title", parent);
-    Kit::Place(title, {0.5f, 0.5f}, {900, badgeSize + 300}, {0, 300});
+    Kit::Place(title, {0.5f, kTitleHeight}, {900, badgeSize + 300});
     Engine::Transform* t = title->GetTransform();
 
     // A round white badge on a soft ring, a little stitched grid in it.

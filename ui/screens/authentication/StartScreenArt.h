@@ -15,6 +15,6 @@ namespace Game::StartScreenArt {
 // Paper and band on `root` (stretched).
 void Backdrop(Engine::GameObject* root);
 // The title block, named "Title", centred a little above the middle.
-Engine::GameObject* Title(Engine::Transform* parent, float badgeSize = 250);
+Engine::GameObject* Title(Engine::Transform* parent, float badgeSize = 230);
 
 }  // namespace Game::StartScreenArt

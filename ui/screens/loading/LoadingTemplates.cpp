@@ -40,7 +40,7 @@ GameObject* BuildLoadingWindow(Transform* parent) {
     StartScreenArt::Title(rt);
 
     GameObject* card = Kit::Node("LoadingCard", rt);
-    Kit::Place(card, {0.5f, 0.0f}, {880, 400}, {0, 510});
+    Kit::Place(card, {0.5f, 0.25f}, {880, 400});
     Kit::Shadow(card->GetTransform(), 56, 0.12f);
     Kit::Panel(card, Kit::kCard, 56);
     Transform* c = card->GetTransform();
@@ -74,7 +74,7 @@ GameObject* BuildLoadingWindow(Transform* parent) {
     // Five thread dots under the card, breathing one after another.
     LoadingWindowView::Parts parts;
     GameObject* dots = Kit::Node("Dots", rt);
-    Kit::Place(dots, {0.5f, 0.0f}, {400, 60}, {0, 230});
+    Kit::Place(dots, {0.5f, 0.25f}, {400, 60}, {0, -270});
     for (int i = 0; i < 5; ++i) {
         GameObject* dot = Kit::Node("Dot", dots->GetTransform());
         Kit::Place(dot, {0.5f, 0.5f}, {28, 28}, {(i - 2) * 64.0f, 0});

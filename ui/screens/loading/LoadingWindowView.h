@@ -37,6 +37,7 @@ public:
     void SetParts(const Parts& parts);
 
     float BarValue() const;
+    Engine::UI::Text* PercentText() const { return _percentText.Get(); }
     // The value the bar is moving to (or rests at); none before the first frame.
     std::optional<float> TargetValue() const { return _shown; }
 
