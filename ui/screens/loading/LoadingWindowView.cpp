@@ -49,6 +49,7 @@ void LoadingWindowView::MoveBarTo(float value) {
 }
 
 void LoadingWindowView::Breathe() {
+    if (!_breaths.empty()) return;
     for (std::size_t i = 0; i < _dots.size(); ++i) {
         Engine::WeakRef<Engine::Transform> dot = _dots[i];
         if (!dot) continue;
@@ -76,9 +77,11 @@ void LoadingWindowView::StopTweens() {
         if (dot) dot->SetLocalScale({1, 1, 1});
 }
 
+void LoadingWindowView::OnModelSet() { Breathe(); }
+
 void LoadingWindowView::OnEnable() {
     ModuleView::OnEnable();
-    Breathe();
+    if (SetupConfirmed()) Breathe();
 }
 
 void LoadingWindowView::OnDisable() {

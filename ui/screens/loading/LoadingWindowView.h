@@ -44,6 +44,7 @@ public:
     void Update() override;
 
 protected:
+    void OnModelSet() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
