@@ -108,10 +108,15 @@ check 3 '"ok":true'
 grep -q "Authenticate Fail! Error code - 503" "$data/log" || fail "the failed login was not logged"
 [ -s "$data/rejected.png" ] || fail "no screenshot of the rejected login"
 
-# ... and the next launch offers the buttons again (nothing logs in by itself).
+# ... and the next launch offers the buttons again (nothing logs in by itself);
+# Facebook is not on the desktop: its message shows, the buttons stay.
 fourth="$(drive <<CMDS
 until object=GuestButton 120
 frames 60
+state
+tap FacebookButton
+until panel=NotificationPanel 60
+until gone=PendingPanel 60
 state
 tap GuestButton
 until state=LobbyState 600
@@ -124,5 +129,11 @@ check 0 '"ok":true'
 check 2 '"state":"AuthState"'
 check 2 '"auth":null'
 check 4 '"ok":true'
-[ "$(user_of 5)" = "$first_user" ] || fail "the guest login found another player: ${answers[5]}"
+check 5 '"ok":true'
+check 6 '"state":"AuthState"'
+check 6 '"auth":null'
+check 7 '"ok":true'
+check 8 '"ok":true'
+[ "$(user_of 9)" = "$first_user" ] || fail "the guest login found another player: ${answers[9]}"
+grep -q "Facebook login is not available on this device" "$data/log" || fail "the Facebook failure was not logged"
 echo "login flow: ok"
