@@ -141,7 +141,11 @@ bool WritePng(const std::string& path, const Engine::Image& image, std::string& 
 
 }  // namespace
 
+void AddStrokeCommands(DriveMode& mode);  // StrokeCommands.cpp
+
 void AddBuiltInCommands(DriveMode& mode) {
+    AddStrokeCommands(mode);
+
     // --- conditions of `until` ---
     mode.AddCondition("state", [](DriveSession& s, const std::string& v) { return Is(s.State()["state"], v); });
     mode.AddCondition("window", [](DriveSession& s, const std::string& v) {
