@@ -6,6 +6,8 @@
 #include "core/textures/PatternTexture.h"
 #include "platform/engine/assets/AssetCatalog.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/HorizontalLayoutGroup.h"
+#include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/RatioFitter.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/widgets/Button.h"
@@ -14,8 +16,10 @@
 #include "ui/framework/ScreenAnimations.h"
 #include "ui/framework/ScreenKit.h"
 #include "ui/framework/WindowView.h"
+#include "ui/framework/tabs/TabElementView.h"
 #include "ui/framework/tabs/TabNavigationBuilder.h"
 #include "ui/screens/lobby/LobbyWindowController.h"
+#include "ui/screens/lobby/LobbyPagesFit.h"
 #include "ui/screens/lobby/LobbyWindowItemView.h"
 #include "ui/screens/lobby/LobbyWindowView.h"
 
@@ -55,6 +59,29 @@ UI::Text* CountChip(Transform* parent, const char* name, char32_t glyph, Color t
     count->GetGameObject()->SetName(std::string(name) + "Text");
     Kit::Place(count->GetGameObject(), {0, 0.5f}, {110, 80}, {140, 0});
     return count;
+}
+
+// A gallery tab as wide as its name: category names are of any length.
+GameObject* BuildFittedTab(Transform* parent) {
+    GameObject* tab = Kit::Node("Tab", parent);
+    auto* hit = tab->AddComponent<UI::Image>();
+    hit->SetColor(Color::Clear());  // the whole tab takes the tap
+    auto* button = tab->AddComponent<UI::Button>();
+    button->SetTransition(UI::Selectable::Transition::None);
+    auto* layout = tab->AddComponent<UI::HorizontalLayoutGroup>();
+    layout->SetPadding({30, 30, 0, 10});
+    layout->SetChildControlSize(true, true);
+    layout->SetChildForceExpand(false, true);
+    UI::Text* label = Kit::Label(tab->GetTransform(), "", 38, Kit::kMuted, UI::TextAnchor::MiddleCenter,
+                                 UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
+    label->SetHorizontalOverflow(UI::HorizontalWrapMode::Overflow);
+    GameObject* line = Kit::Node("ActiveLine", tab->GetTransform());
+    line->AddComponent<UI::LayoutElement>()->SetIgnoreLayout(true);
+    Kit::Place(line, {0.5f, 0}, {96, 8}, {0, 12});
+    Kit::Panel(line, Kit::kAccent, 4)->SetRaycastTarget(false);
+    auto* view = tab->AddComponent<MetaEngine::TabElementView>();
+    view->SetParts(button, label, line, Kit::kInk, Kit::kMuted);
+    return tab;
 }
 
 }  // namespace
@@ -116,11 +143,13 @@ GameObject* BuildLobbyItem(Transform* parent) {
     // The advert badge of a locked library pattern.
     GameObject* badge = Kit::Node("AdsBadge", card->GetTransform());
     Kit::Place(badge, {1, 1}, {164, 70}, {-112, -58});
-    Kit::Shadow(badge->GetTransform(), 35, 0.14f);
-    Kit::Panel(badge, Kit::kAccent, 35)->SetRaycastTarget(false);
-    UI::Text* badgeIcon = Kit::Icon(badge->GetTransform(), kIconVideo, 30, Color::White());
+    GameObject* pill = Kit::Node("Pill", badge->GetTransform());
+    Kit::Stretch(pill);
+    Kit::Shadow(pill->GetTransform(), 35, 0.14f);
+    Kit::Panel(pill, Kit::kAccent, 35)->SetRaycastTarget(false);
+    UI::Text* badgeIcon = Kit::Icon(pill->GetTransform(), kIconVideo, 30, Color::White());
     Kit::Place(badgeIcon->GetGameObject(), {0, 0.5f}, {50, 50}, {42, 0});
-    UI::Text* badgeText = Kit::Label(badge->GetTransform(), "Free", 30, Color::White(), UI::TextAnchor::MiddleCenter,
+    UI::Text* badgeText = Kit::Label(pill->GetTransform(), "Free", 30, Color::White(), UI::TextAnchor::MiddleCenter,
                                      UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
     Kit::Place(badgeText->GetGameObject(), {0, 0.5f}, {90, 60}, {106, 0});
     badge->SetActive(false);
@@ -193,10 +222,31 @@ GameObject* BuildLobbyWindow(Transform* parent) {
     items->update = [](UI::GridItem& item, int patternId) {
         if (auto* view = item.GetGameObject()->GetComponent<LobbyWindowItemView>()) view->UpdateItem(patternId);
     };
-    MetaEngine::TabScrollNavigationView* navigation = MetaEngine::BuildTabScrollNavigation(body->GetTransform(), items);
+    MetaEngine::TabNavigationTemplates templates = MetaEngine::DefaultTabNavigationTemplates();
+    templates.tabView = BuildFittedTab;
+    MetaEngine::TabScrollNavigationView* navigation =
+        MetaEngine::BuildTabScrollNavigation(body->GetTransform(), items, std::move(templates));
+
+    // The pages take the grid's width and scale into the screen where it is narrower.
+    LobbyPagesFit* fit = nullptr;
+    if (Transform* pages = navigation->GetTransform()->Find("Pages")) {
+        Engine::RectTransform* pagesRect = pages->GetGameObject()->GetRectTransform();
+        fit = pages->GetGameObject()->AddComponent<LobbyPagesFit>();
+        fit->SetInsets(-pagesRect->OffsetMax().y, pagesRect->OffsetMin().y);
+    }
+
+    // A quiet word over a category without pictures.
+    GameObject* hint = Kit::Node("EmptyHint", body->GetTransform());
+    Kit::Place(hint, {0.5f, 0.5f}, {820, 300}, {0, 60});
+    UI::Text* hintIcon = Kit::Icon(hint->GetTransform(), Kit::kIconHeart, 64, Kit::kAccentSoft);
+    Kit::Place(hintIcon->GetGameObject(), {0.5f, 1}, {120, 100}, {0, -50});
+    UI::Text* hintText = Kit::Label(hint->GetTransform(), "", 40, Kit::kMuted);
+    hintText->GetGameObject()->SetName("EmptyText");
+    hintText->SetHorizontalOverflow(UI::HorizontalWrapMode::Wrap);
+    Kit::Place(hintText->GetGameObject(), {0.5f, 0}, {800, 180}, {0, 90});
 
     auto* module = root->AddComponent<LobbyWindowView>();
-    module->SetParts({bombs, hints, settings, import, navigation, atlas});
+    module->SetParts({bombs, hints, settings, import, navigation, atlas, fit, hint, hintText});
     return root;
 }
 

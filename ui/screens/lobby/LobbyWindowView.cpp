@@ -1,10 +1,13 @@
 #include "ui/screens/lobby/LobbyWindowView.h"
 
 #include "core/textures/PatternTexture.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/widgets/Button.h"
 #include "platform/rx/Observable.h"
+#include "ui/framework/tabs/CategoryView.h"
 #include "ui/framework/tabs/TabScrollNavigationView.h"
+#include "ui/screens/lobby/LobbyPagesFit.h"
 
 namespace Game {
 
@@ -15,6 +18,27 @@ void LobbyWindowView::SetParts(const Parts& parts) {
     _importButton = parts.importButton;
     _navigationView = parts.navigationView;
     _patternTexture = parts.patternTexture;
+    _pagesFit = parts.pagesFit;
+    _emptyHint = parts.emptyHint;
+    _emptyText = parts.emptyText;
+    if (auto* hint = _emptyHint.Get()) hint->SetActive(false);
+}
+
+float LobbyWindowView::GridWidth(Game::DeviceType deviceType) {
+    using MetaEngine::CategoryView;
+    constexpr float kSpacing = 20;  // between the columns of the page template
+    switch (deviceType) {
+        case Game::DeviceType::Tablet:
+            return 2 * CategoryView::kLeftPaddingTablet + CategoryView::kTabletColumnCount * CategoryView::kTabletItemSize.x +
+                   (CategoryView::kTabletColumnCount - 1) * kSpacing;
+        case Game::DeviceType::Long:
+            return 2 * CategoryView::kLeftPaddingLong + CategoryView::kMobileColumnCount * CategoryView::kLongItemSize.x +
+                   (CategoryView::kMobileColumnCount - 1) * kSpacing;
+        case Game::DeviceType::Standard:
+            break;
+    }
+    return 2 * CategoryView::kLeftPaddingStandard + CategoryView::kMobileColumnCount * CategoryView::kStandardItemSize.x +
+           (CategoryView::kMobileColumnCount - 1) * kSpacing;
 }
 
 void LobbyWindowView::OnModelSet() {
@@ -41,6 +65,41 @@ void LobbyWindowView::OnModelSet() {
     }));
     if (auto* navigation = _navigationView.Get())
         _subscriptions.Add(navigation->EventBottomTabClickClick.Subscribe([this] { EventOnBottomTabClick.Invoke(); }));
+    if (auto* fit = _pagesFit.Get()) fit->SetDesignWidth(GridWidth(model->DeviceType));
+    _subscriptions.Add(Platform::Observable::EveryUpdate([this] { RefreshEmptyHint(); }));
+}
+
+bool LobbyWindowView::EmptyHintShown() const {
+    const auto* hint = _emptyHint.Get();
+    return hint && hint->ActiveSelf();
+}
+
+void LobbyWindowView::RefreshEmptyHint() {
+    auto* hint = _emptyHint.Get();
+    if (!hint) return;
+    const auto* navigation = _navigationView.Get();
+    const auto* component = navigation ? navigation->Navigation() : nullptr;
+    bool empty = false;
+    std::string text;
+    if (_navigationReady && component) {
+        const auto& categories = component->Categories();
+        const int tab = component->CurrentTab();
+        const bool mine = navigation->Current() == MetaEngine::NavigationType::MyWork;
+        if (categories.empty()) {
+            empty = true;
+            text = "The library is on its way.\nCome back in a little while.";
+        } else if (tab >= 0 && tab < static_cast<int>(categories.size())) {
+            const auto& items = categories[static_cast<std::size_t>(tab)].Items;
+            empty = !items || items->empty();
+            if (!mine) text = "No pictures here yet.";
+            else if (tab == 0) text = "Pictures you begin will wait for you here.";
+            else text = "Finished pictures are kept here.";
+        }
+    }
+    if (empty) {
+        if (auto* label = _emptyText.Get(); label && label->GetText() != text) label->SetText(text);
+    }
+    if (hint->ActiveSelf() != empty) hint->SetActive(empty);
 }
 
 void LobbyWindowView::UpdateMyWork(const std::vector<CategoryData>& myWork) {

@@ -9,10 +9,13 @@
 #include "ui/framework/ModuleComponent.h"
 #include "ui/screens/lobby/LobbyWindowModel.h"
 
-namespace Engine::UI {
+namespace Engine {
+class GameObject;
+namespace UI {
 class Button;
 class Text;
-}  // namespace Engine::UI
+}  // namespace UI
+}  // namespace Engine
 namespace MetaEngine {
 class TabScrollNavigationView;
 }
@@ -21,6 +24,8 @@ class PatternTexture;
 }
 
 namespace Game {
+
+class LobbyPagesFit;
 
 // The lobby's face: a header with the bomb and hint counts, the settings
 // and import buttons, and the tab navigation with the gallery and the
@@ -42,6 +47,9 @@ public:
         Engine::UI::Button* importButton = nullptr;
         MetaEngine::TabScrollNavigationView* navigationView = nullptr;
         PixelArtCore::PatternTexture* patternTexture = nullptr;
+        LobbyPagesFit* pagesFit = nullptr;   // may be null
+        Engine::GameObject* emptyHint = nullptr;   // shown over a category without pictures; may be null
+        Engine::UI::Text* emptyText = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -52,6 +60,10 @@ public:
     PixelArtCore::PatternTexture* GetPatternTexture() const { return _patternTexture.Get(); }
     Engine::UI::Text* BombAmountText() const { return _bombAmountText.Get(); }
     Engine::UI::Text* HintAmountText() const { return _hintAmountText.Get(); }
+    // The width a device class's grid needs (its padding on both sides, its columns and their spacing).
+    static float GridWidth(Game::DeviceType deviceType);
+    bool EmptyHintShown() const;
+
     // Whether the navigation has been given its lists.
     bool NavigationReady() const { return _navigationReady; }
     // "gallery" or "mywork", and the name of the category on screen ("" when there is none).
@@ -63,12 +75,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    void RefreshEmptyHint();
+
     Engine::WeakRef<Engine::UI::Text> _bombAmountText;
     Engine::WeakRef<Engine::UI::Text> _hintAmountText;
     Engine::WeakRef<Engine::UI::Button> _settingsButton;
     Engine::WeakRef<Engine::UI::Button> _importButton;
     Engine::WeakRef<MetaEngine::TabScrollNavigationView> _navigationView;
     Engine::WeakRef<PixelArtCore::PatternTexture> _patternTexture;
+    Engine::WeakRef<LobbyPagesFit> _pagesFit;
+    Engine::WeakRef<Engine::GameObject> _emptyHint;
+    Engine::WeakRef<Engine::UI::Text> _emptyText;
     Engine::CompositeDisposable _subscriptions;
     bool _navigationReady = false;
 };
