@@ -183,6 +183,11 @@ void GameWindowController::ReportState(nlohmann::json& state) const {
             game["height"] = controller->Pattern()->Height;
         }
         if (auto* bomb = view->BombButton()) game["bombArmed"] = !bomb->Interactable();
+        // Where a tap paints the next cell of the selected colour (window pixels), if one is in view.
+        const auto cells = view->CellsToPaintOnWindow();
+        game["next"] = cells.empty() ? nlohmann::json(nullptr)
+                                     : nlohmann::json{{"x", static_cast<int>(cells.front().x)},
+                                                      {"y", static_cast<int>(cells.front().y)}};
     }
     state["game"] = std::move(game);
 }

@@ -1,6 +1,8 @@
 #include "ui/screens/game/GameWindowView.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 
 #include "core/controller/PixelArtController.h"
@@ -81,8 +83,13 @@ void GameWindowView::OpenPattern() {
         _dataSet = true;
         // Palette buttons by their colour, for scripted players.
         const auto views = controller->PaletteColors();
-        for (std::size_t i = 0; i < views.size(); ++i)
-            if (views[i]) views[i]->GetGameObject()->SetName("Color_" + std::to_string(i));
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            if (!views[i]) continue;
+            views[i]->GetGameObject()->SetName("Color_" + std::to_string(i));
+            // The tappable part is the swatch that carries the button.
+            if (auto* button = views[i]->GetGameObject()->GetComponentInChildren<Engine::UI::Button>())
+                button->GetGameObject()->SetName("Color_" + std::to_string(i));
+        }
     }
     Engine::WeakRef<Engine::UI::CanvasGroup> cover = _canvasGroup;
     if (!cover) return;
@@ -167,13 +174,13 @@ std::optional<Engine::Vector2> GameWindowView::ToWindow(Engine::Vector3 world) c
     return Engine::Vector2{p.x, static_cast<float>(Engine::Screen::Height()) - p.y};
 }
 
-Engine::Rect GameWindowView::FieldOnWindow() const {
-    auto* field = _field.Get();
-    if (!field) return {};
-    const auto corners = field->GetWorldCorners();
+namespace {
+
+Engine::Rect Bounds(const std::array<Engine::Vector3, 4>& corners,
+                    const std::function<std::optional<Engine::Vector2>(Engine::Vector3)>& toWindow) {
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     for (const auto& corner : corners) {
-        if (auto p = ToWindow(corner)) {
+        if (auto p = toWindow(corner)) {
             minX = std::min(minX, p->x);
             maxX = std::max(maxX, p->x);
             minY = std::min(minY, p->y);
@@ -182,6 +189,20 @@ Engine::Rect GameWindowView::FieldOnWindow() const {
     }
     if (minX > maxX) return {};
     return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace
+
+Engine::Rect GameWindowView::PatternOnWindow() const {
+    auto* container = _cellContainer.Get();
+    if (!container) return {};
+    return Bounds(container->GetWorldCorners(), [this](Engine::Vector3 p) { return ToWindow(p); });
+}
+
+Engine::Rect GameWindowView::FieldOnWindow() const {
+    auto* field = _field.Get();
+    if (!field) return {};
+    return Bounds(field->GetWorldCorners(), [this](Engine::Vector3 p) { return ToWindow(p); });
 }
 
 std::optional<Engine::Vector2> GameWindowView::CellOnWindow(std::int32_t x, std::int32_t y) const {
@@ -205,11 +226,43 @@ std::optional<Engine::Vector2> GameWindowView::CellOnWindow(std::int32_t x, std:
     return point;
 }
 
+bool GameWindowView::IsMoving() const {
+    auto* zoom = _zoom.Get();
+    return zoom && zoom->IsZooming();
+}
+
 bool GameWindowView::ShowWholePattern() {
     auto* zoom = _zoom.Get();
     if (!zoom || zoom->Scale() <= zoom->Limits().MinScale + 1e-4f) return false;
     zoom->ZoomFullscreen();
     return true;
+}
+
+bool GameWindowView::TapPaints() const {
+    auto* zoom = _zoom.Get();
+    if (!zoom) return false;
+    const auto& limits = zoom->Limits();
+    return zoom->Scale() > limits.MinScale + (limits.MaxScale - limits.MinScale) * zoom->kTapZoomStart + 1e-4f;
+}
+
+std::optional<PixelArtCore::CellPosition> GameWindowView::NextCellToPaint() const {
+    auto* controller = _pixelArtController.Get();
+    if (!controller || !controller->Pattern() || !controller->Progress()) return std::nullopt;
+    const auto& pattern = *controller->Pattern();
+    const auto& progress = controller->Progress()->Pixels;
+    const std::int32_t color = controller->CurrentColorId();
+    if (color < 0) return std::nullopt;
+    for (std::size_t i = 0; i < pattern.Pixels.size() && i < progress.size(); ++i) {
+        if (pattern.Pixels[i] == color && progress[i] != color) {
+            const auto index = static_cast<std::int32_t>(i);
+            return PixelArtCore::CellPosition{index % pattern.Width, index / pattern.Width};
+        }
+    }
+    return std::nullopt;
+}
+
+void GameWindowView::FlyToCell(PixelArtCore::CellPosition cell) {
+    if (auto* zoom = _zoom.Get()) zoom->MoveToCell(cell.X, cell.Y, 0);
 }
 
 std::vector<Engine::Vector2> GameWindowView::CellsToPaintOnWindow() const {

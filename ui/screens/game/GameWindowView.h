@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/controller/GameData.h"
+#include "core/patterns/CellPosition.h"
 #include "platform/engine/core/Disposable.h"
 #include "platform/engine/core/Event.h"
 #include "platform/engine/scene/Math.h"
@@ -90,10 +91,20 @@ public:
     std::optional<Engine::Vector2> CellOnWindow(std::int32_t x, std::int32_t y) const;
     // The visible field in window pixels (x, y top-left, width, height).
     Engine::Rect FieldOnWindow() const;
+    // The whole pattern in window pixels, also the part outside the field.
+    Engine::Rect PatternOnWindow() const;
     // The cells that still need the selected colour and can be tapped now, in cell order.
     std::vector<Engine::Vector2> CellsToPaintOnWindow() const;
     // Zooms out until the whole pattern is in view (as the zoom button does); false when it is already.
     bool ShowWholePattern();
+    // A tap on the field paints at this zoom (zoomed far out a tap zooms in instead).
+    bool TapPaints() const;
+    // The first cell still needing the selected colour, in view or not.
+    std::optional<PixelArtCore::CellPosition> NextCellToPaint() const;
+    // Flies to a cell as a hint does (zoomed in at least to where taps paint).
+    void FlyToCell(PixelArtCore::CellPosition cell);
+    // The field is flying or zooming (after a colour change, a hint, the zoom button).
+    bool IsMoving() const;
 
 protected:
     void OnModelSet() override;

@@ -61,14 +61,14 @@ GameObject* BuildPatternCompleteWindow(Transform* parent) {
     UI::Text* title = Kit::Label(root->GetTransform(), "Pattern complete!", 84, Kit::kInk, UI::TextAnchor::MiddleCenter,
                                  UI::FontLibrary::kTitleFamily, UI::FontStyle::Bold);
     title->GetGameObject()->SetName("Title");
-    Kit::Place(title->GetGameObject(), {0.5f, 1}, {1000, 130}, {0, -250});
+    Kit::Place(title->GetGameObject(), {0.5f, 1}, {1000, 130}, {0, -200});
     UI::Text* subtitle = Kit::Label(root->GetTransform(), "Every stitch in its place", 40, Kit::kMuted);
     subtitle->GetGameObject()->SetName("Subtitle");
-    Kit::Place(subtitle->GetGameObject(), {0.5f, 1}, {1000, 70}, {0, -345});
+    Kit::Place(subtitle->GetGameObject(), {0.5f, 1}, {1000, 70}, {0, -290});
 
     // The card with the finished picture, a little above the middle.
     GameObject* card = Kit::Node("Card", root->GetTransform());
-    Kit::Place(card, {0.5f, 0.5f}, {860, 860}, {0, 90});
+    Kit::Place(card, {0.5f, 0.5f}, {780, 780}, {0, 90});
     Kit::Panel(card, Kit::kCard, 56);
     Kit::Shadow(card->GetTransform(), 56, 0.16f);
     parts.Card = card->GetRectTransform();
@@ -97,8 +97,8 @@ GameObject* BuildPatternCompleteWindow(Transform* parent) {
         float size;
         Color color;
     } sparkles[] = {
-        {{-420, 560}, 64, Kit::kAccent}, {{400, 590}, 48, Kit::kLavender}, {{470, 260}, 40, Kit::kSage},
-        {{-470, 140}, 44, Kit::kLavender}, {{-380, -380}, 52, Kit::kSage}, {{430, -350}, 60, Kit::kAccent},
+        {{-430, 330}, 60, Kit::kAccent}, {{440, 360}, 46, Kit::kLavender}, {{465, 120}, 38, Kit::kSage},
+        {{-465, 40}, 42, Kit::kLavender}, {{-430, -330}, 50, Kit::kSage}, {{440, -300}, 58, Kit::kAccent},
     };
     int index = 0;
     for (const auto& s : sparkles) {
