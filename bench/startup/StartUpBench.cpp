@@ -15,7 +15,8 @@
 //    itself. Holds the 500 ms wait before it and the 1000 ms wait.
 // "rest_ms" is the total less those waits: everything else, which must stay
 // under 500 ms; "auth_ms" and "loading_ms" are the times to the first frame
-// in AuthState (scene and services built) and in LoadingState (logged in). Not included: starting SDL and GL and registering the
+// in AuthState (scene and services built) and in LoadingState (logged in),
+// "press_ms" when the guest button was pressed. Not included: starting SDL and GL and registering the
 // templates, done once before the first run.
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ std::string FlowState(const Session& game) {
 
 // Milliseconds from the start to the first frame of each state, summed over the runs.
 struct Phases {
-    double Auth = 0, Loading = 0;
+    double Auth = 0, Press = 0, Loading = 0;
 };
 
 // One start in `folder`; the milliseconds to LobbyState and the frames run, or a negative time.
@@ -106,6 +107,7 @@ double StartOnce(Session& game, const std::string& folder, bool pressGuest, int&
                 if (auto* b = button->GetComponent<Engine::UI::Button>(); b && button->ActiveInHierarchy()) {
                     b->EventOnClick.Invoke();
                     pressed = true;
+                    if (phases) phases->Press += since();
                 }
             }
         }
@@ -153,6 +155,7 @@ void Run(benchmark::State& state, bool returning) {
     // To the first frame in AuthState (the game scene and its services built) and in LoadingState.
     state.counters["auth_ms"] = phases.Auth / count;
     state.counters["loading_ms"] = phases.Loading / count;
+    if (!returning) state.counters["press_ms"] = phases.Press / count;
 }
 
 void ColdStart(benchmark::State& state) { Run(state, false); }
