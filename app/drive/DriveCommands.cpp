@@ -12,6 +12,7 @@
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scenes/SceneManager.h"
 
 namespace Game::Drive {
 namespace {
@@ -316,6 +317,33 @@ void AddBuiltInCommands(DriveMode& mode) {
                          answer["fds"] = OpenDescriptors();
                          answer["worstFrameMs"] = s.TakeWorstFrameSeconds() * 1000.0;
                          return answer;
+                     }});
+
+    // The process's resident memory (kB), threads and open file descriptors, as
+    // the kernel reports them: how a run of restarts is watched for leaks.
+    mode.AddCommand({"process", "process", [](DriveSession&, const Args& a) {
+                         Count(a, 0, 0);
+                         json answer = {{"ok", true}, {"rssKb", nullptr}, {"threads", nullptr}};
+                         std::ifstream status("/proc/self/status");
+                         for (std::string line; std::getline(status, line);) {
+                             if (line.rfind("VmRSS:", 0) == 0) answer["rssKb"] = std::atoll(line.c_str() + 6);
+                             if (line.rfind("Threads:", 0) == 0) answer["threads"] = std::atoll(line.c_str() + 8);
+                         }
+                         std::error_code ec;
+                         long long fds = 0;
+                         for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+                              it.increment(ec))
+                             ++fds;
+                         answer["fds"] = ec ? json(nullptr) : json(fds - 1);  // less the listing's own
+                         return answer;
+                     }});
+
+    // A new launch in the same process: the first scene again, as a restart loads it.
+    mode.AddCommand({"relaunch", "relaunch", [](DriveSession& s, const Args& a) {
+                         Count(a, 0, 0);
+                         Engine::SceneManager::LoadScene(0);
+                         s.Frame();
+                         return Done(s);
                      }});
 
     mode.AddCommand({"quit", "quit", [&mode](DriveSession& s, const Args& a) {
