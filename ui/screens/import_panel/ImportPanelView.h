@@ -30,7 +30,7 @@ class ImportPanelView final : public MetaEngine::ModuleView<ImportPanelModel> {
 public:
     // The list's grid: kColumns cards of kCell, kGap apart.
     static constexpr int kColumns = 3;
-    static constexpr float kCell = 262;
+    static constexpr float kCell = 250;
     static constexpr float kGap = 24;
 
     struct Parts {

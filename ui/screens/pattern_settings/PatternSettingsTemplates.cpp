@@ -76,6 +76,10 @@ SliderRow MakeRow(Transform* card, int index, const std::string& name, char32_t 
     trt->SetSizeDelta({-48, 20});
     trt->SetAnchoredPosition({0, 30});
     UI::Image* track = Kit::Panel(trackObject, Kit::kTrack, 10);
+    // A finger-sized band around the thin track that catches presses for the slider.
+    GameObject* hitArea = Kit::Node("HitArea", trackObject->GetTransform());
+    Kit::Stretch(hitArea, -24, -30, -24, -30);
+    hitArea->AddComponent<UI::Image>()->SetColor(Color(1, 1, 1, 0));
 
     GameObject* fillArea = Kit::Node("FillArea", trackObject->GetTransform());
     Kit::Stretch(fillArea);
@@ -118,7 +122,9 @@ GameObject* BuildPatternSettingsWindow(Transform* parent) {
     GameObject* root = Kit::Node(std::string(ToString(WindowId::PatternSettingsWindow)), parent);
     Kit::Stretch(root);
     root->AddComponent<UI::Image>()->SetColor(Kit::kPaper);
+    // Over the lobby, which stays beneath it for the way back.
     auto* window = root->AddComponent<WindowView>();
+    window->SetIsPopup(true);
     MetaEngine::ScreenAnimations::Attach(window, MetaEngine::ScreenAnimations::FadeIn(),
                                          MetaEngine::ScreenAnimations::FadeOut());
 
