@@ -344,7 +344,9 @@ TEST_F(SettingsWindowTest, CreditsOpenAScrollingPanelOfThePacksCreditsAndBackClo
     EXPECT_EQ(lines[6].Text, "Fonts and icons of the game");
     auto* content = view->GetParts().CreditsScroll->Content();
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->Children().size(), lines.size());
+    std::size_t shown = 0;
+    for (auto* child : content->Children()) shown += child->GetGameObject()->Name().rfind("CreditsLine_", 0) == 0;
+    EXPECT_EQ(shown, lines.size());
     EXPECT_EQ(State()["settingsWindow"]["credits"], true);
 
     TapOn(view->GetParts().CreditsBackButton);

@@ -31,7 +31,7 @@ constexpr char32_t kIconGift = 0xF06B;
 constexpr char32_t kIconPlay = 0xF144;  // play-circle
 
 constexpr float kCardWidth = 960;
-constexpr float kCardHeight = 1300;
+constexpr float kCardHeight = 1220;
 constexpr float kDayWidth = 200;
 constexpr float kDayHeight = 290;
 constexpr float kDayGap = 20;
@@ -145,13 +145,13 @@ GameObject* BuildDailyRewardWindow(Transform* parent) {
     }
 
     UI::Button* claim = IconPill("ClaimButton", card->GetTransform(), kIconGift, "Claim", Kit::kAccent, Color::White());
-    Kit::Place(claim->GetGameObject(), {0.5f, 0}, {400, 130}, {-215, 150});
+    Kit::Place(claim->GetGameObject(), {0.5f, 0}, {400, 130}, {-215, 140});
     UI::Button* ads = IconPill("AdsButton", card->GetTransform(), kIconPlay, "Claim x2", Kit::kSage, Color::White());
-    Kit::Place(ads->GetGameObject(), {0.5f, 0}, {400, 130}, {215, 150});
+    Kit::Place(ads->GetGameObject(), {0.5f, 0}, {400, 130}, {215, 140});
     UI::Text* comeBack = Kit::Label(card->GetTransform(), "Taken for today. See you tomorrow!", 40, Kit::kMuted,
                                     UI::TextAnchor::MiddleCenter, UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
     comeBack->GetGameObject()->SetName("ComeBack");
-    Kit::Place(comeBack->GetGameObject(), {0.5f, 0}, {kCardWidth - 120, 130}, {0, 150});
+    Kit::Place(comeBack->GetGameObject(), {0.5f, 0}, {kCardWidth - 120, 130}, {0, 140});
     comeBack->GetGameObject()->SetActive(false);
 
     parts.CloseButton = close;

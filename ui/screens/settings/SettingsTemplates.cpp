@@ -41,7 +41,7 @@ constexpr char32_t kIconApple = 0xF179;
 constexpr char32_t kIconBack = 0xF053;  // chevron-left
 
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 1560;
+constexpr float kCardHeight = 1440;
 constexpr float kInnerWidth = 840;
 constexpr Color kFacebookBlue = Color::Hex(0x5B7BC0);
 

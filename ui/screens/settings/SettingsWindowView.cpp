@@ -3,6 +3,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
+#include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/LayoutRebuilder.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/VerticalLayoutGroup.h"
@@ -133,6 +134,11 @@ void SettingsWindowView::BuildCredits() {
             case Kind::Quote: color = Engine::Color::Hex(0x5E7D6B); text = "\u201C" + text + "\u201D"; break;
             case Kind::Row: size = 26; color = Kit::kMuted; break;
             case Kind::Paragraph: break;
+        }
+        if (line.Kind == Kind::Heading && index > 0) {
+            // Air above a heading, so the sections read apart.
+            Engine::GameObject* space = Kit::Node("CreditsSpace_" + std::to_string(index), content);
+            space->AddComponent<UI::LayoutElement>()->SetPreferredHeight(22);
         }
         UI::Text* label = Kit::Label(content, text, size, color, UI::TextAnchor::UpperLeft, family, style);
         label->GetGameObject()->SetName("CreditsLine_" + std::to_string(index++));
