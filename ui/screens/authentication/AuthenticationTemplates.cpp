@@ -71,11 +71,11 @@ GameObject* BuildAuthenticationWindow(Transform* parent) {
     Transform* c = card->GetTransform();
     UI::Text* ask = Kit::Label(c, "How would you like to stitch?", 40, Kit::kInk, UI::TextAnchor::MiddleCenter,
                                UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
-    Kit::Place(ask->GetGameObject(), {0.5f, 1.0f}, {800, 70}, {0, -72});
-    UI::Button* guest = LoginButton("GuestButton", c, kIconUser, "Play as a guest", Kit::kAccent, Color::White(), -180);
+    Kit::Place(ask->GetGameObject(), {0.5f, 1.0f}, {800, 70}, {0, -66});
+    UI::Button* guest = LoginButton("GuestButton", c, kIconUser, "Play as a guest", Kit::kAccent, Color::White(), -196);
     UI::Button* facebook =
-        LoginButton("FacebookButton", c, kIconFacebook, "Continue with Facebook", kFacebookBlue, Color::White(), -326);
-    UI::Button* apple = LoginButton("AppleButton", c, kIconApple, "Sign in with Apple", Kit::kInk, Color::White(), -326);
+        LoginButton("FacebookButton", c, kIconFacebook, "Continue with Facebook", kFacebookBlue, Color::White(), -342);
+    UI::Button* apple = LoginButton("AppleButton", c, kIconApple, "Sign in with Apple", Kit::kInk, Color::White(), -342);
     UI::Text* note = Kit::Label(c, "Your stitches are kept safe either way.", 30, Kit::kMuted);
     Kit::Place(note->GetGameObject(), {0.5f, 0.0f}, {800, 56}, {0, 58});
 
