@@ -25,6 +25,8 @@
 #include "ui/screens/import_panel/ImportPanelTemplates.h"
 #include "ui/screens/panels/NotificationPanelView.h"
 #include "ui/screens/panels/PanelTemplates.h"
+#include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
+#include "ui/screens/pattern_settings/PatternSettingsWindowView.h"
 
 namespace ImportPanelTest {
 namespace {
@@ -78,6 +80,7 @@ protected:
     void RegisterModules(MetaEngine::ModuleManager& modules) override {
         Game::Panels::RegisterPanelModules(modules);
         Game::ImportPanel::RegisterImportPanelModules(modules);
+        Game::PatternSettings::RegisterPatternSettingsModules(modules);
     }
     void SetUp() override {
         PixelArtCore::FileUtil::SetPersistentDataPath(dataDir.Path());
@@ -85,6 +88,7 @@ protected:
         Engine::MainThreadDispatcher::BindToCurrentThread();
         Game::Panels::RegisterPanelTemplates();
         Game::ImportPanel::RegisterImportPanelTemplate();
+        Game::PatternSettings::RegisterPatternSettingsTemplate();
         session = container.Resolve<Game::Managers::SessionManager>();
         categories = container.Resolve<Game::Managers::LocalCategoriesManager>();
     }
@@ -315,6 +319,24 @@ TEST_F(ImportPanelTest, APhotoThatCannotBeWrittenIsNotListedAndItsIdStaysFree) {
     EXPECT_TRUE(Listed().empty());
     EXPECT_FALSE(storage->Has(Game::StorageKeys::kLastImportedId));
     EXPECT_EQ(Controller()->NextId(), 100000);
+}
+
+TEST_F(ImportPanelTest, ATappedPhotoOpensThePatternSettingsWindowWithItsPicture) {
+    WritePicture(picturesDir.Path() + "/a.png", {10, 200, 30, 255}, 5, 120, 160);
+    OpenPanel();
+    ASSERT_TRUE(ImportByPicker("Picture_0"));
+    Frame(2);
+    TapNamed("Photo_100000");
+    ASSERT_TRUE(FramesUntil([&] { return manager->GetWindowViewById(WindowId::PatternSettingsWindow) != nullptr; }));
+    Seconds(0.5);
+    auto* window = manager->GetWindowViewById(WindowId::PatternSettingsWindow);
+    auto* settings = window->GetGameObject()->GetComponent<Game::PatternSettingsWindowView>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->PatternId(), 100000);
+    EXPECT_EQ(settings->PreviewImage().At(0, 0), (Engine::Color32{10, 200, 30, 255}));
+    EXPECT_EQ(settings->GridHeight(), settings->GridWidth() * 4 / 3);
+    EXPECT_FALSE(manager->IsPanelOpen(WindowId::ImportPanel));
+    EXPECT_FALSE(manager->IsPanelOpen(WindowId::PendingPanel));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "storage/records/StorageKeys.h"
 #include "ui/framework/IContentRoot.h"
 #include "ui/framework/NotificationPanelData.h"
+#include "ui/screens/pattern_complete/PatternCompleteWindowData.h"
 #include "ui/screens/pattern_settings/PatternSettingsWindowData.h"
 
 namespace Game {
@@ -239,13 +240,13 @@ void ImportPanelController::OnItemClick(std::int32_t patternId) {
         auto preview = Engine::Texture2D::Load(PatternFolder::PreviewPath(patternId));
         if (meta && data && preview) {
             progress = PatternFolder::FitProgress(patternId, *data, progress);
+            auto gameData = std::make_shared<PixelArtCore::GameData>(preview, meta, data, progress);
+            _windowManager->ClosePanelById(Id);
             if (progress->Percents == 100) {
-                _windowManager->ClosePanelById(Id);
-                _windowManager->OpenWindow(WindowId::PatternCompleteWindow);
+                _windowManager->OpenWindow(WindowId::PatternCompleteWindow, std::make_shared<PatternCompleteWindowData>(gameData));
                 return;
             }
-            StartGame(_dataHolderManager, _stateMachine, std::make_shared<PixelArtCore::GameData>(preview, meta, data, progress));
-            _windowManager->ClosePanelById(Id);
+            StartGame(_dataHolderManager, _stateMachine, gameData);
             return;
         }
         Engine::Log::Warning("[ImportPanel] pattern " + std::to_string(patternId) + " cannot be read; it is made anew");
