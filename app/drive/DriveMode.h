@@ -61,5 +61,7 @@ private:
 void AddBuiltInCommands(DriveMode& mode);
 // The game window's commands ("paint").
 void AddGameWindowCommands(DriveMode& mode);
+// drop FILE: a file dropped on the window (ImportCommands.cpp).
+void AddImportCommands(DriveMode& mode);
 
 }  // namespace Game::Drive

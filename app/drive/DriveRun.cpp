@@ -20,6 +20,7 @@ int RunDriveMode(Engine::AppShell& shell, AppContext context, std::optional<std:
     DriveMode mode(session);
     AddBuiltInCommands(mode);
     AddGameWindowCommands(mode);
+    AddImportCommands(mode);
     AppScenes::Register(session.Context());
     Engine::SceneManager::LoadSceneImmediate(AppScenes::kStartScene);
     const int code = mode.Run(std::cin, std::cout);
