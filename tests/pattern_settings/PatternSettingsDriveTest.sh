@@ -5,7 +5,8 @@
 # the pattern's folder, puts it on the "In Progress" shelf and opens the game.
 # Then the import panel: the first import of the run waits for a rewarded
 # advert, the picker lists the Pictures folder newest first, the picked
-# photo becomes pattern 100000 (a PNG under the .jpg name).
+# photo becomes pattern 100000 (a PNG under the .jpg name); a picture dropped
+# on the window becomes 100001.
 #   PatternSettingsDriveTest.sh path/to/quiltora [screenshot folder]
 set -euo pipefail
 game="$1"
@@ -103,11 +104,15 @@ tap Picture_0
 until object=Photo_100000 600
 frames 30
 state
+drop $data/Pictures/older.png
+until object=Photo_100001 600
+frames 30
+state
 quit
 CMDS
 )" || fail "the second run failed: $(tail -5 "$data/log")"
 mapfile -t answers <<<"$second"
-[ "${#answers[@]}" -eq 25 ] || fail "25 answers expected, got ${#answers[@]}: ${second:0:2000}"
+[ "${#answers[@]}" -eq 29 ] || fail "29 answers expected, got ${#answers[@]}: ${second:0:2000}"
 check 7 '"import":{"busy":false,"items":[],"showAds":true}'
 check 10 '"rewarded":1'
 check 15 '"showAds":false'
@@ -117,6 +122,9 @@ check 19 '"name":"CancelButton"'
 check 23 '"items":[100000]'
 check 23 '"busy":false'
 lacks 23 '"PendingPanel"'
+check 24 '"ok":true'
+check 27 '"items":[100000,100001]'
+lacks 27 '"PendingPanel"'
 photo="$data/game/Patterns/100000/100000.jpg"
 [ -s "$photo" ] || fail "no photo file"
 [ "$(head -c 8 "$photo" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the photo file is not a PNG"
