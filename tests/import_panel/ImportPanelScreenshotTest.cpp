@@ -104,8 +104,10 @@ protected:
         FrameworkTest::TearDown();
         PixelArtCore::FileUtil::SetPersistentDataPath("");
     }
+    // At least `seconds` of game time and of real time (the workers' share), however slow the machine.
     void Settle(double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        Seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frame();
