@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "app/AppConstants.h"
 #include "app/content/ContentRoot.h"
+#include "app/device/SystemWallClock.h"
 #include "app/scene/MainResponseReceivedSignal.h"
 #include "app/scene/ScreenTable.h"
 #include "app/states/StateMachineManager.h"
@@ -92,8 +93,9 @@ void GameInstaller::InstallBindings() {
     c.Bind<MetaEngine::StateReporters>(_context.Reporters);
     if (_context.LinkOpener)
         c.BindInterfaces<LinkOpenerBinding, Platform::ILinkOpener>(std::make_shared<LinkOpenerBinding>(_context.LinkOpener));
-    if (_context.WallClock)
-        c.BindInterfaces<WallClockBinding, Platform::IWallClock>(std::make_shared<WallClockBinding>(_context.WallClock));
+    // Services that need "now" always get one: the run's clock, else the system's.
+    if (!_context.WallClock) _context.WallClock = std::make_shared<Device::SystemWallClock>();
+    c.BindInterfaces<WallClockBinding, Platform::IWallClock>(std::make_shared<WallClockBinding>(_context.WallClock));
     c.Bind<Platform::TweenManager>(Unowned(&Platform::TweenManager::Shared()));
 
     // 1. The scene's content root (initializable).
