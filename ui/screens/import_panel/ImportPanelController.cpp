@@ -133,11 +133,10 @@ void ImportPanelController::OnImportClick() {
     if (_busy) return;
     if (_sessionManager && _sessionManager->GetSessionSetting<bool>(SessionKeys::kShowImportAds, false)) {
         if (!_adsManager) return;
-        std::weak_ptr<bool> alive = _alive;
         auto session = _sessionManager;
         auto model = _model;
         // The reward counts for the run even when the panel has gone meanwhile.
-        _adsManager->ShowRewardedAd([alive, session, model] {
+        _adsManager->ShowRewardedAd([session, model] {
             session->SetSessionSetting<bool>(SessionKeys::kShowImportAds, false);
             if (model) model->ShowAds.SetValue(false);
         });
