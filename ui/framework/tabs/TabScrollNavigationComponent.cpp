@@ -36,7 +36,9 @@ void TabScrollNavigationComponent::InitializeNavigation(NavigationType id,
                                                         bool showClear, Game::DeviceType deviceType) {
     _showClear = showClear;
     _deviceType = deviceType;
-    if (!(_hasList && SameIds(currentCategory, _categories))) {
+    // The own works' shelves may carry the same ids as a catalogue's categories: the list kind counts too.
+    if (!(_hasList && id == _shownType && SameIds(currentCategory, _categories))) {
+        _shownType = id;
         std::vector<std::string> names;
         names.reserve(currentCategory.size());
         for (const auto& category : currentCategory) names.push_back(category.Name);

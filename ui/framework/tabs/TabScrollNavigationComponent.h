@@ -104,6 +104,7 @@ private:
     bool _showClear = false;
     Game::DeviceType _deviceType = Game::DeviceType::Standard;
     bool _hasList = false;
+    NavigationType _shownType = NavigationType::Main;
     int _buildCount = 0;
     Platform::TweenManager* _tweens = nullptr;
     std::vector<Platform::TweenPtr> _stripTweens;
