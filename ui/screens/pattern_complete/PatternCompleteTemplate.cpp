@@ -66,15 +66,23 @@ GameObject* BuildPatternCompleteWindow(Transform* parent) {
     subtitle->GetGameObject()->SetName("Subtitle");
     Kit::Place(subtitle->GetGameObject(), {0.5f, 1}, {1000, 70}, {0, -290});
 
-    // The card with the finished picture, a little above the middle.
-    GameObject* card = Kit::Node("Card", root->GetTransform());
-    Kit::Place(card, {0.5f, 0.5f}, {780, 780}, {0, 90});
+    // The card with the finished picture, as large as the room between the title and the
+    // buttons allows (square, at most 780 wide).
+    GameObject* middle = Kit::Node("Middle", root->GetTransform());
+    Kit::Stretch(middle, 150, 520, 150, 370);
+    GameObject* holder = Kit::Node("CardHolder", middle->GetTransform());
+    Kit::Stretch(holder);
+    auto* square = holder->AddComponent<UI::RatioFitter>();
+    square->SetAspectMode(UI::RatioFitter::AspectMode::FitInParent);
+    square->SetAspectRatio(1);
+    GameObject* card = Kit::Node("Card", holder->GetTransform());
+    Kit::Stretch(card);
     Kit::Panel(card, Kit::kCard, 56);
     Kit::Shadow(card->GetTransform(), 56, 0.16f);
-    parts.Card = card->GetRectTransform();
+    parts.Card = holder->GetRectTransform();
 
     GameObject* frame = Kit::Node("Frame", card->GetTransform());
-    Kit::Stretch(frame, 56, 56, 56, 56);
+    Kit::Stretch(frame, 48, 48, 48, 48);
     GameObject* preview = Kit::Node("PreviewContainer", frame->GetTransform());
     Kit::Stretch(preview);
     auto* fitter = preview->AddComponent<UI::RatioFitter>();
@@ -91,19 +99,21 @@ GameObject* BuildPatternCompleteWindow(Transform* parent) {
     image->SetRaycastTarget(false);
     parts.ImgProgress = image;
 
-    // Sparkles around the card.
+    // Sparkles just outside the card's corners and sides.
     const struct {
-        Vector2 position;
+        Vector2 anchor;
+        Vector2 offset;
         float size;
         Color color;
     } sparkles[] = {
-        {{-430, 330}, 60, Kit::kAccent}, {{440, 360}, 46, Kit::kLavender}, {{465, 120}, 38, Kit::kSage},
-        {{-465, 40}, 42, Kit::kLavender}, {{-430, -330}, 50, Kit::kSage}, {{440, -300}, 58, Kit::kAccent},
+        {{0, 1}, {-40, 20}, 60, Kit::kAccent},    {{1, 1}, {48, 6}, 46, Kit::kLavender},
+        {{1, 0.6f}, {70, 0}, 38, Kit::kSage},     {{0, 0.45f}, {-70, 0}, 42, Kit::kLavender},
+        {{0, 0}, {-34, -10}, 50, Kit::kSage},     {{1, 0}, {44, 24}, 58, Kit::kAccent},
     };
     int index = 0;
     for (const auto& s : sparkles) {
-        GameObject* sparkle = Kit::Node("Sparkle_" + std::to_string(index++), root->GetTransform());
-        Kit::Place(sparkle, {0.5f, 0.5f}, {s.size, s.size}, s.position + Vector2{0, 90});
+        GameObject* sparkle = Kit::Node("Sparkle_" + std::to_string(index++), holder->GetTransform());
+        Kit::Place(sparkle, s.anchor, {s.size, s.size}, s.offset);
         UI::Text* star = Kit::Icon(sparkle->GetTransform(), kIconStar, static_cast<int>(s.size), s.color);
         Kit::Stretch(star->GetGameObject());
         parts.Sparkles.push_back(star->GetRectTransform());
