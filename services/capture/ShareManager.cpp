@@ -2,6 +2,8 @@
 
 #include "platform/engine/core/Log.h"
 #include "platform/engine/image/Image.h"
+#include "platform/tasks/MainThreadDispatcher.h"
+#include "platform/tasks/TaskPool.h"
 #include "ui/framework/NotificationPanelData.h"
 
 namespace MetaEngine::Share {
@@ -35,6 +37,8 @@ void ShareManager::ShareText(std::string shareText, std::string url, std::functi
 
 void ShareManager::Dispose() {
     _shareTexture.reset();
+    _alive = std::make_shared<bool>(true);  // an encoding still running opens nothing
+    ++_requests;
     if (_disposable) _routines.Stop(_disposable);
     _disposable = {};
     if (_reporters) {
@@ -44,6 +48,7 @@ void ShareManager::Dispose() {
 }
 
 void ShareManager::Start(bool withPicture) {
+    ++_requests;  // an earlier share still encoding opens nothing
     if (_disposable) _routines.Stop(_disposable);
     _disposable = _routines.Start(OpenSheet(withPicture));
 }
@@ -51,24 +56,38 @@ void ShareManager::Start(bool withPicture) {
 Engine::Routine ShareManager::OpenSheet(bool withPicture) {
     co_await Engine::NextFrame{};
     _disposable = {};
-    Platform::ShareRequest request;
-    request.FileName = kImageFileName;
-    request.Text = _shareText;
-    request.Url = _url;
-    if (withPicture && _shareTexture) {
-        std::string error;
-        if (auto png = Engine::ImageCodec::EncodePng(_shareTexture->GetImage(), &error)) {
-            request.Png = std::move(*png);
-        } else {
-            Engine::Log::Warning("[ShareManager] the picture cannot be encoded: " + error);
-        }
-    }
-    if (!_shareSheet) {
-        Engine::Log::Warning("[ShareManager] no share sheet on this device");
+    const std::uint64_t request = ++_requests;
+    if (!withPicture || !_shareTexture) {
+        Open(request, {});
         co_return;
     }
+    // The picture is encoded on a worker; the sheet opens back on the main thread, unless a
+    // newer share came meanwhile or the manager was disposed.
+    std::weak_ptr<bool> alive = _alive;
+    Engine::TaskPool::Shared().Run([this, alive, request, image = _shareTexture->GetImage()] {
+        std::string error;
+        auto png = Engine::ImageCodec::EncodePng(image, &error);
+        Engine::MainThreadDispatcher::Post([this, alive, request, png = std::move(png), error]() mutable {
+            if (!alive.lock() || request != _requests) return;
+            if (!png) Engine::Log::Warning("[ShareManager] the picture cannot be encoded: " + error);
+            Open(request, png ? std::move(*png) : std::vector<std::uint8_t>());
+        });
+    });
+}
+
+void ShareManager::Open(std::uint64_t request, std::vector<std::uint8_t> png) {
+    (void)request;
+    Platform::ShareRequest sheetRequest;
+    sheetRequest.FileName = kImageFileName;
+    sheetRequest.Text = _shareText;
+    sheetRequest.Url = _url;
+    sheetRequest.Png = std::move(png);
+    if (!_shareSheet) {
+        Engine::Log::Warning("[ShareManager] no share sheet on this device");
+        return;
+    }
     ++_shareCount;
-    _shareSheet->Share(request, [this](const Platform::ShareOutcome& outcome) { OnShared(outcome); });
+    _shareSheet->Share(sheetRequest, [this](const Platform::ShareOutcome& outcome) { OnShared(outcome); });
 }
 
 void ShareManager::OnShared(const Platform::ShareOutcome& outcome) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,8 @@
 namespace MetaEngine::Share {
 
 // Opens the system share sheet with a text and a link, optionally with a
-// picture (attached as the PNG file "Image.png"), one frame after the call.
+// picture (attached as the PNG file "Image.png", encoded on a worker), one
+// frame after the call (and after the encoding).
 // Only the last request is kept: a new one replaces the callback of an
 // earlier one that has not opened yet. The callback runs when the player
 // shared; a cancelled or unknown result calls nothing. When the sheet has a
@@ -54,6 +56,7 @@ public:
 private:
     void Start(bool withPicture);
     Engine::Routine OpenSheet(bool withPicture);
+    void Open(std::uint64_t request, std::vector<std::uint8_t> png);
     void OnShared(const Platform::ShareOutcome& outcome);
 
     std::shared_ptr<Platform::IShareSheet> _shareSheet;
@@ -67,6 +70,8 @@ private:
     Engine::RoutineRunner _routines;
     Engine::RoutineHandle _disposable;  // the share waiting for its frame
     std::int32_t _shareCount = 0;
+    std::uint64_t _requests = 0;                           // the latest share's number
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Platform::ShareOutcome _lastOutcome;
 };
 

@@ -2,13 +2,16 @@
 // player finds it, the words on the clipboard, the message, the callback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
 #include "platform/device/ShareSheet.h"
 #include "platform/engine/image/Image.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/tasks/MainThreadDispatcher.h"
 #include "services/capture/ShareManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui_framework/FrameworkFixture.h"
@@ -145,6 +148,7 @@ class ShareManagerTest : public UiFrameworkTest::FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
+        Engine::MainThreadDispatcher::BindToCurrentThread();
         share.BindInterfaces<ScriptedShareSheet, Platform::IShareSheet>(sheet);
         share.BindInterfaces<PanelRecorder, MetaEngine::IWindowManager<Game::WindowId>>(panels);
         share.Bind<MetaEngine::StateReporters>(shareReporters);
@@ -155,6 +159,17 @@ protected:
     void TearDown() override {
         share.Dispose();
         FrameworkTest::TearDown();
+    }
+
+    // Frames until the sheet was asked `count` times (the picture is encoded on a worker).
+    bool FramesUntilRequests(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sheet->requests.size() < count) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame();
+        }
+        return true;
     }
 
     std::shared_ptr<ScriptedShareSheet> sheet = std::make_shared<ScriptedShareSheet>();
@@ -170,7 +185,7 @@ TEST_F(ShareManagerTest, ThePictureGoesAsImagePngOneFrameLaterAndTheCallbackRuns
     sheet->message = "Picture saved to somewhere";
     manager->ShareImage(picture, "Create beauty with Quiltora!", "https://quiltora.app/get/android", [&] { ++called; });
     EXPECT_TRUE(sheet->requests.empty());
-    Frame();
+    ASSERT_TRUE(FramesUntilRequests(1));
     ASSERT_EQ(sheet->requests.size(), 1u);
     const ShareRequest& request = sheet->requests[0];
     EXPECT_EQ(request.FileName, "Image.png");
@@ -211,12 +226,24 @@ TEST_F(ShareManagerTest, CancelledCallsNothingAndTheLastRequestWins) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 
+    // A picture still encoding when a newer share comes opens nothing.
+    auto picture = Engine::Texture2D::FromImage(Engine::Image(400, 400, {9, 9, 9, 255}));
+    manager->ShareImage(picture, "five", "u5", [&] { ++first; });
+    Frame();
+    manager->ShareText("six", "u6", [&] { ++second; });
+    ASSERT_TRUE(FramesUntilRequests(3));
+    Frame(10);
+    ASSERT_EQ(sheet->requests.size(), 3u);
+    EXPECT_EQ(sheet->requests[2].Text, "six");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 2);
+
     // Disposed before its frame: the share never opens.
     manager->ShareText("four", "u4", [&] { ++second; });
     manager->Dispose();
     Frame(2);
-    EXPECT_EQ(sheet->requests.size(), 2u);
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(sheet->requests.size(), 3u);
+    EXPECT_EQ(second, 2);
 }
 
 }  // namespace
