@@ -501,7 +501,10 @@ void HouseBannerStrip::ShowCard(const HouseAdCard& card) {
     float textLeft = 10 + thumbWidth + 28;
     Text* title = Label(row->GetTransform(), card.Title, 42, kInk, TextAnchor::LowerLeft, FontLibrary::kTitleFamily,
                         FontStyle::Bold);
-    Stretch(title->GetGameObject(), textLeft, 64, 260, 4);
+    // Title above the middle, tagline below it: at any strip height the two lines never meet.
+    Stretch(title->GetGameObject(), textLeft, 0, 260, 4);
+    title->GetGameObject()->GetRectTransform()->SetAnchorMin({0, 0.5f});
+    title->GetGameObject()->GetRectTransform()->SetOffsetMin({textLeft, 2});
     std::string tagline = card.CardKind == HouseAdCard::Kind::Category
                               ? std::to_string(std::max<std::size_t>(card.Pictures.size(), 1)) + "+ pictures to stitch"
                               : FirstSentence(card.Body);
@@ -512,7 +515,9 @@ void HouseBannerStrip::ShowCard(const HouseAdCard& card) {
     Text* line = Label(row->GetTransform(), tagline, 30, kMuted, TextAnchor::UpperLeft);
     // One line: what does not fit is cut, not drawn under the button.
     line->SetVerticalOverflow(VerticalWrapMode::Truncate);
-    Stretch(line->GetGameObject(), textLeft, 4, 260, 70);
+    Stretch(line->GetGameObject(), textLeft, 4, 260, 0);
+    line->GetGameObject()->GetRectTransform()->SetAnchorMax({1, 0.5f});
+    line->GetGameObject()->GetRectTransform()->SetOffsetMax({-260, -2});
 
     GameObject* cta = Node("Action", row->GetTransform());
     auto* crt = cta->GetRectTransform();
