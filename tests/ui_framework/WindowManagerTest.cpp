@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "tests/ui_framework/FrameworkFixture.h"
 
@@ -356,6 +357,34 @@ TEST_F(WindowManagerTest, TwoOpensBeforeTheTemplateArrivesKeepOneInstance) {
         if (child->GetGameObject()->Name() == "LobbyWindow") ++lobbies;
     EXPECT_EQ(lobbies, 1);
     EXPECT_EQ(moduleManager->CreatedCount(), 1u);  // the copy took no controller
+}
+
+TEST_F(WindowManagerTest, AScreenClosedBeforeItsTemplateArrivesIsClosedOnArrival) {
+    RegisterScreen(WindowId::PendingPanel, Kind::Panel);
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"window", [&] { manager->CloseWindowById(WindowId::LobbyWindow); }},
+        {"close all", [&] { manager->CloseAll(); }},
+    };
+    for (const Case& c : cases) {
+        manager->OpenWindow(WindowId::LobbyWindow);
+        manager->OpenPanel(WindowId::PendingPanel);
+        c.close();
+        manager->ClosePanelById(WindowId::PendingPanel);
+        Seconds(0.5);
+        EXPECT_FALSE(manager->IsScreenRegistered(WindowId::LobbyWindow)) << c.what;
+        EXPECT_FALSE(manager->IsPanelOpen(WindowId::PendingPanel)) << c.what;
+        EXPECT_FALSE(manager->IsScreenRegistered(WindowId::PendingPanel)) << c.what;
+    }
+    // Opened again after such a close, the newest request holds.
+    manager->OpenPanel(WindowId::PendingPanel);
+    manager->ClosePanelById(WindowId::PendingPanel);
+    manager->OpenPanel(WindowId::PendingPanel);
+    Seconds(0.5);
+    EXPECT_TRUE(manager->IsPanelOpen(WindowId::PendingPanel));
 }
 
 TEST_F(WindowManagerTest, AMissingTemplateNeverCallsBackAndLaterOpensStillWork) {

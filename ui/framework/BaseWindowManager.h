@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -90,14 +91,20 @@ public:
     bool IsPanelOpen(T panelId) const override { return PanelsLayer && PanelsLayer->IsPanelVisible(panelId); }
 
     void CloseWindowById(T windowId) override {
+        if (DeferCloseWhileLoading(windowId)) return;
         AWindowView<T>* view = GetWindowViewById(windowId);
         if (view && WindowsLayer && WindowsLayer->IsLastPopup(view))
             if (auto* para = WindowsLayer->ParaLayer()) para->FadeOutDarkBackground(view->AnimationOutDuration());
         CloseWithAnimation(windowId, view);
     }
-    void ClosePanelById(T panelId) override { CloseWithAnimation(panelId, GetAPanelViewById(panelId)); }
+    void ClosePanelById(T panelId) override {
+        if (DeferCloseWhileLoading(panelId)) return;
+        CloseWithAnimation(panelId, GetAPanelViewById(panelId));
+    }
 
     void CloseAll() override {
+        // Screens still on their way are closed as they arrive.
+        _closeWhenLoaded.insert(_loading.begin(), _loading.end());
         CloseAllWindows();
         CloseAllPanels();
     }
@@ -202,10 +209,14 @@ private:
     template <class TView, class TPlace>
     void LoadScreen(T windowId, std::shared_ptr<WindowData> data, TPlace place) {
         if (!_resourceLoadManager) return;
+        _loading.insert(windowId);
+        _closeWhenLoaded.erase(windowId);  // opened again after a close: the newest request holds
         std::weak_ptr<bool> alive = _alive;
         _resourceLoadManager->template LoadPrefab<TView>(
             IdName(windowId), [this, alive, windowId, data = std::move(data), place](TView* view) {
                 if (auto flag = alive.lock(); !flag || !*flag) return;
+                _loading.erase(windowId);
+                const bool closeAtOnce = _closeWhenLoaded.erase(windowId) > 0;
                 if (!view || !WindowsLayer || !PanelsLayer) return;
                 // A second instance made while the first was on its way: logged by the layer, then let go.
                 if (IsScreenRegistered(windowId)) {
@@ -218,7 +229,17 @@ private:
                 if (_moduleManager) view->Subscribe(*_moduleManager, data);
                 OnScreenCreated(windowId, view, data);
                 place(windowId, view);
+                if (closeAtOnce) Close(windowId);
             });
+    }
+
+    // A close asked for while the screen's template is still on its way
+    // would find nothing and be lost, leaving the screen up for good when it
+    // arrives; it is kept and carried out on arrival instead.
+    bool DeferCloseWhileLoading(T id) {
+        if (IsScreenRegistered(id) || !_loading.count(id)) return false;
+        _closeWhenLoaded.insert(id);
+        return true;
     }
 
     void CloseWithAnimation(T id, BaseWindowView<T>* view) {
@@ -239,6 +260,8 @@ private:
     }
 
     Engine::DisposablePtr _queueSubscription;
+    std::set<T> _loading;          // ids whose template was asked for and has not arrived
+    std::set<T> _closeWhenLoaded;  // of those, the ones closed meanwhile
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _locked = false;
 };
