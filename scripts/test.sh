@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+# The game's content: the library pictures, the catalogue and title data, the
+# music and sounds. The screen and drive tests play the game on them.
+content/build.sh
+content/audio/build.sh
 jobs="$(nproc)"
 # Tests forced on: a reused cache that turned them off must not give a green run without them.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUILTORA_SANITIZE=ON -DQUILTORA_TESTS=ON -DQUILTORA_BENCH=OFF >/dev/null
