@@ -1,6 +1,7 @@
 #include "platform/sdl/GlWindow.h"
 
 #include <SDL.h>
+#include <GLES3/gl3.h>
 
 #include "platform/engine/render/GraphicsDevice.h"
 #include "platform/engine/render/Renderer.h"
@@ -103,6 +104,9 @@ bool GlWindow::Resize(int width, int height) {
 
 void GlWindow::Present() {
     SDL_GL_SwapWindow(_window);
+    // A window without a screen swaps nothing, so nothing ends the frame's GL work: finish it, or the
+    // driver keeps every frame's buffers.
+    if (_offscreen) glFinish();
 }
 
 std::string GlWindow::VideoDriver() const {
