@@ -27,7 +27,11 @@ bool Same(const Engine::Rect& a, const Engine::Rect& b) {
            std::abs(a.height - b.height) < 0.01f;
 }
 
-void Settle(DriveSession& s) {
+// `settled`: where the pattern stood when it last came to rest; a pattern still there and not
+// moving needs no more frames.
+void Settle(DriveSession& s, Engine::Rect& settled) {
+    if (GameWindowView* view = OpenGameWindow(); view && !view->IsMoving() && Same(view->PatternOnWindow(), settled))
+        return;
     int still = 0;
     Engine::Rect last{};
     for (int i = 0; i < kMaxSettleFrames && still < kStillFrames; ++i) {
@@ -38,6 +42,7 @@ void Settle(DriveSession& s) {
         last = now;
         s.Frame();
     }
+    settled = last;
 }
 
 }  // namespace
@@ -56,8 +61,9 @@ void AddGameWindowCommands(DriveMode& mode) {
                              return nlohmann::json{{"ok", false}, {"error", "no game window with an open pattern"}};
                          const std::int32_t firstColour = controller->CurrentColorId();
                          int taps = 0, idle = 0;
+                         Engine::Rect settled{};
                          while (taps < kMaxTaps && idle < kMaxIdleTaps) {
-                             Settle(s);
+                             Settle(s, settled);
                              view = OpenGameWindow();
                              controller = view ? view->PixelArtController() : nullptr;
                              if (!controller || controller->GameCompleted()) break;
