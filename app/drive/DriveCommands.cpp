@@ -13,6 +13,9 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scenes/SceneManager.h"
+#include "platform/rx/Observable.h"
+#include "platform/tasks/RoutineRunner.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Game::Drive {
 namespace {
@@ -158,6 +161,11 @@ void AddBuiltInCommands(DriveMode& mode) {
         json state = s.State();
         return !Is(state["window"], v) && !Is(state["popup"], v) && !Contains(state["panels"], v);
     });
+    mode.AddCondition("tappable", [](DriveSession& s, const std::string& v) {
+        for (const TapTarget& t : s.Targets())
+            if (t.Name == v) return true;
+        return false;
+    });
     mode.AddCondition("object", [](DriveSession&, const std::string& v) {
         const Engine::GameObject* go = Engine::GameObject::Find(v);
         return go && go->ActiveInHierarchy();
@@ -288,6 +296,12 @@ void AddBuiltInCommands(DriveMode& mode) {
                          return answer;
                      }});
 
+    mode.AddCommand({"realtime", "realtime 0|1", [](DriveSession& s, const Args& a) {
+                         Count(a, 1, 1);
+                         s.SetRealTime(Flag(a[0]));
+                         return Done(s);
+                     }});
+
     mode.AddCommand({"focus", "focus 0|1", [](DriveSession& s, const Args& a) {
                          Count(a, 1, 1);
                          Engine::Application::SetFocused(Flag(a[0]));
@@ -320,7 +334,8 @@ void AddBuiltInCommands(DriveMode& mode) {
                      }});
 
     // The process's resident memory (kB), threads and open file descriptors, as
-    // the kernel reports them: how a run of restarts is watched for leaks.
+    // the kernel reports them, and the tweens, timers and routines alive: how a
+    // run of restarts is watched for leaks and for work outliving its scene.
     mode.AddCommand({"process", "process", [](DriveSession&, const Args& a) {
                          Count(a, 0, 0);
                          json answer = {{"ok", true}, {"rssKb", nullptr}, {"threads", nullptr}};
@@ -335,6 +350,10 @@ void AddBuiltInCommands(DriveMode& mode) {
                               it.increment(ec))
                              ++fds;
                          answer["fds"] = ec ? json(nullptr) : json(fds - 1);  // less the listing's own
+                         // What the frame loop still runs for anyone: tweens, timers, routines.
+                         answer["tweens"] = Platform::TweenManager::Shared().ActiveCount();
+                         answer["timers"] = Platform::Observable::ActiveCount();
+                         answer["routines"] = Engine::RoutineRunner::AnyRunning();
                          return answer;
                      }});
 
