@@ -76,7 +76,8 @@ void GameWindowView::OpenPattern() {
     _openTimer.reset();
     const auto& model = GetModel();
     auto* controller = _pixelArtController.Get();
-    if (model && model->GameData && controller) {
+    // A player who left during the first half second gets no pattern opened behind them.
+    if (model && model->GameData && controller && controller->IsEnabled()) {
         const auto& game = *model->GameData;
         controller->SetData(game.TargetTexture, game.TargetMeta, game.TargetData, game.TargetProgressData,
                             model->TargetCamera, model->TargetRaycaster);
