@@ -30,7 +30,7 @@ constexpr char32_t kIconCheck = 0xF00C;
 constexpr char32_t kIconGift = 0xF06B;
 constexpr char32_t kIconPlay = 0xF144;  // play-circle
 
-constexpr float kCardWidth = 960;
+constexpr float kCardWidth = 920;
 constexpr float kCardHeight = 1220;
 constexpr float kDayWidth = 200;
 constexpr float kDayHeight = 290;

@@ -40,9 +40,9 @@ constexpr char32_t kIconFacebook = 0xF09A;
 constexpr char32_t kIconApple = 0xF179;
 constexpr char32_t kIconBack = 0xF053;  // chevron-left
 
-constexpr float kCardWidth = 940;
+constexpr float kCardWidth = 900;
 constexpr float kCardHeight = 1440;
-constexpr float kInnerWidth = 840;
+constexpr float kInnerWidth = 800;
 constexpr Color kFacebookBlue = Color::Hex(0x5B7BC0);
 
 // A full-width row of the switches group: icon, label, and the on/off pair.
@@ -77,7 +77,7 @@ UI::Button* ToggleRow(Transform* parent, const std::string& name, char32_t glyph
 UI::Button* Tile(Transform* parent, const std::string& name, char32_t glyph, const std::string& text, Color tint,
                  Vector2 position) {
     UI::Button* button = Kit::PillButton(name, parent, "", Color::Hex(0xFBF8F3), Kit::kInk, 34, 40);
-    Kit::Place(button->GetGameObject(), {0.5f, 1}, {410, 200}, position);
+    Kit::Place(button->GetGameObject(), {0.5f, 1}, {390, 200}, position);
     Kit::Shadow(button->GetTransform(), 40, 0.06f);
     GameObject* disc = Kit::Node("Badge", button->GetTransform());
     Kit::Place(disc, {0.5f, 1}, {96, 96}, {0, -66});
@@ -86,7 +86,7 @@ UI::Button* Tile(Transform* parent, const std::string& name, char32_t glyph, con
     Kit::Stretch(icon->GetGameObject());
     UI::Text* label = Kit::Label(button->GetTransform(), text, 36, Kit::kInk, UI::TextAnchor::MiddleCenter,
                                  UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
-    Kit::Place(label->GetGameObject(), {0.5f, 0}, {390, 60}, {0, 44});
+    Kit::Place(label->GetGameObject(), {0.5f, 0}, {370, 60}, {0, 44});
     return button;
 }
 
@@ -170,10 +170,10 @@ GameObject* BuildSettingsWindow(Transform* parent) {
     }
 
     // Four tiles, two by two.
-    parts.DailyButton = Tile(c, "DailyButton", kIconGift, "Daily reward", Kit::kAccent, {-215, -800});
-    parts.LikeUsButton = Tile(c, "LikeUsButton", kIconStar, "Like us", Color::Hex(0xE0A93B), {215, -800});
-    parts.SupportButton = Tile(c, "SupportButton", kIconEnvelope, "Support", Kit::kLavender, {-215, -1020});
-    parts.CreditsButton = Tile(c, "CreditsButton", kIconInfo, "Credits", Kit::kSage, {215, -1020});
+    parts.DailyButton = Tile(c, "DailyButton", kIconGift, "Daily reward", Kit::kAccent, {-205, -800});
+    parts.LikeUsButton = Tile(c, "LikeUsButton", kIconStar, "Like us", Color::Hex(0xE0A93B), {205, -800});
+    parts.SupportButton = Tile(c, "SupportButton", kIconEnvelope, "Support", Kit::kLavender, {-205, -1020});
+    parts.CreditsButton = Tile(c, "CreditsButton", kIconInfo, "Credits", Kit::kSage, {205, -1020});
 
     // The account at the foot: one of these shows.
     parts.SignOutButton = FootPill(c, "SignOutButton", kIconSignOut, "Sign out", Kit::kAccentSoft, Kit::kAccent);
