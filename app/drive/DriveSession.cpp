@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -62,11 +63,27 @@ DriveSession::DriveSession(AppShell& shell, AppContext context, std::int64_t loc
 DriveSession::~DriveSession() = default;
 
 void DriveSession::Frame() {
-    const auto start = std::chrono::steady_clock::now();
-    _clock->Advance(kFrameSeconds);
+    auto start = std::chrono::steady_clock::now();
+    double step = kFrameSeconds;
+    if (_realTime) {
+        const auto due = _lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(kFrameSeconds));
+        if (start < due) {
+            std::this_thread::sleep_until(due);
+            start = std::chrono::steady_clock::now();
+        }
+        step = std::chrono::duration<double>(start - _lastFrame).count();
+        _lastFrame = start;
+    }
+    _clock->Advance(step);
     _shell.Frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     _worstFrameSeconds = std::max(_worstFrameSeconds, took.count());
+}
+
+void DriveSession::SetRealTime(bool on) {
+    _realTime = on;
+    _lastFrame = std::chrono::steady_clock::now();
 }
 
 double DriveSession::TakeWorstFrameSeconds() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     std::int64_t FrameCount() const;
     // The longest wall time one Frame() took since the last call (seconds); starts a new window.
     double TakeWorstFrameSeconds();
+    // On: each frame moves the clock on by the wall time since the previous one, at most 60 a
+    // second, as a player's run does (for timing start-up); off: exactly 1/60 s a frame.
+    void SetRealTime(bool on);
 
     Engine::ScriptedInputSource& Input() { return *_input; }
     Engine::AppShell& Shell() { return _shell; }
@@ -79,6 +83,8 @@ private:
     std::shared_ptr<Engine::ManualClock> _clock;
     std::shared_ptr<Engine::ScriptedInputSource> _input;
     double _worstFrameSeconds = 0.0;
+    bool _realTime = false;
+    std::chrono::steady_clock::time_point _lastFrame{};
 };
 
 }  // namespace Game::Drive
