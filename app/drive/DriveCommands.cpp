@@ -13,6 +13,9 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scenes/SceneManager.h"
+#include "platform/rx/Observable.h"
+#include "platform/tasks/RoutineRunner.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Game::Drive {
 namespace {
@@ -331,7 +334,8 @@ void AddBuiltInCommands(DriveMode& mode) {
                      }});
 
     // The process's resident memory (kB), threads and open file descriptors, as
-    // the kernel reports them: how a run of restarts is watched for leaks.
+    // the kernel reports them, and the tweens, timers and routines alive: how a
+    // run of restarts is watched for leaks and for work outliving its scene.
     mode.AddCommand({"process", "process", [](DriveSession&, const Args& a) {
                          Count(a, 0, 0);
                          json answer = {{"ok", true}, {"rssKb", nullptr}, {"threads", nullptr}};
@@ -346,6 +350,10 @@ void AddBuiltInCommands(DriveMode& mode) {
                               it.increment(ec))
                              ++fds;
                          answer["fds"] = ec ? json(nullptr) : json(fds - 1);  // less the listing's own
+                         // What the frame loop still runs for anyone: tweens, timers, routines.
+                         answer["tweens"] = Platform::TweenManager::Shared().ActiveCount();
+                         answer["timers"] = Platform::Observable::ActiveCount();
+                         answer["routines"] = Engine::RoutineRunner::AnyRunning();
                          return answer;
                      }});
 
