@@ -171,7 +171,10 @@ def main():
     if painted == 0:
         raise SystemExit("FAIL: no stroke painted anything")
 
+    # Flat is judged from the first restart on: the first rounds still fill the caches (fonts,
+    # pictures, the adverts' cards) that later rounds reuse.
     first, last = samples[0], samples[-1]
+    base = samples[min(len(samples), max(args.restart_every, 1)) - 1] if len(samples) > args.restart_every else first
     worst = max(samples, key=lambda s: s["worstFrameMs"])
     summary = {
         "rounds": args.rounds, "restarts": restarts, "cellsPainted": painted,
@@ -180,14 +183,16 @@ def main():
         "rssPeakMb": round(max(s["rssKb"] for s in samples) / 1024, 1),
         "fdsStart": first["fds"], "fdsEnd": last["fds"], "fdsMax": max(s["fds"] for s in samples),
         "worstFrameMs": round(worst["worstFrameMs"], 1), "worstFrameRound": worst["round"],
+        "baselineRound": base["round"], "rssBaselineMb": round(base["rssKb"] / 1024, 1), "fdsBaseline": base["fds"],
     }
     print(json.dumps(summary))
     with open(os.path.join(work, "long-play.json"), "w") as out:
         json.dump({"summary": summary, "rounds": samples}, out)
-    if last["rssKb"] - first["rssKb"] > args.rss_growth_mb * 1024:
-        raise SystemExit(f"FAIL: resident memory grew from {summary['rssStartMb']} to {summary['rssEndMb']} MB")
-    if last["fds"] - first["fds"] > args.fd_growth:
-        raise SystemExit(f"FAIL: open descriptors grew from {first['fds']} to {last['fds']}")
+    if last["rssKb"] - base["rssKb"] > args.rss_growth_mb * 1024:
+        raise SystemExit(f"FAIL: resident memory grew from {summary['rssBaselineMb']} MB at round {base['round']} "
+                         f"to {summary['rssEndMb']} MB")
+    if last["fds"] - base["fds"] > args.fd_growth:
+        raise SystemExit(f"FAIL: open descriptors grew from {base['fds']} at round {base['round']} to {last['fds']}")
     print("long play: ok")
 
 
