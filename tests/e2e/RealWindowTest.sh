@@ -167,8 +167,10 @@ while read -r kind rest; do
     xdotool mousemove --window "$window" "${f[0]}" "${f[1]}" sleep 0.05 mousedown 1
     for i in $(seq 1 10); do
       xdotool mousemove --window "$window" \
-        $(( f[0] + (f[2] - f[0]) * i / 10 )) $(( f[1] + (f[3] - f[1]) * i / 10 )) sleep 0.03
+        $(( f[0] + (f[2] - f[0]) * i / 10 )) $(( f[1] + (f[3] - f[1]) * i / 10 )) sleep 0.05
     done
+    # Held on the last cell for a few frames, so a slow frame still sees the pointer there before the release.
+    sleep 0.3
     xdotool mouseup 1
   fi
 done <"$plan"
