@@ -164,7 +164,8 @@ while read -r kind rest; do
     xdotool mousemove --window "$window" "${f[0]}" "${f[1]}" sleep 0.05 click 1
   else
     wait_state "${f[5]}"; sleep "$(pause_for "${f[4]}")"; snap
-    xdotool mousemove --window "$window" "${f[0]}" "${f[1]}" sleep 0.05 mousedown 1
+    # The press rests before the move, so even a slow frame takes it on the first cell.
+    xdotool mousemove --window "$window" "${f[0]}" "${f[1]}" sleep 0.05 mousedown 1 sleep 0.3
     for i in $(seq 1 10); do
       xdotool mousemove --window "$window" \
         $(( f[0] + (f[2] - f[0]) * i / 10 )) $(( f[1] + (f[3] - f[1]) * i / 10 )) sleep 0.05
