@@ -16,6 +16,7 @@
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectMask.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/WidgetBuilders.h"
 #include "platform/engine/ui/widgets/Button.h"
 
 namespace Platform::Ads {
@@ -43,69 +44,19 @@ constexpr char32_t kIconClose = 0xF00D, kIconCheck = 0xF00C, kIconHeart = 0xF004
                    kIconPaintBrush = 0xF1FC,
                    kIconDownload = 0xF019, kIconPlay = 0xF04B;
 
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
-GameObject* Node(const std::string& name, Transform* parent) { return GameObject::CreateUI(name, parent); }
-
-void Stretch(GameObject* go, float left = 0, float bottom = 0, float right = 0, float top = 0) {
-    auto* rt = go->GetRectTransform();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin({left, bottom});
-    rt->SetOffsetMax({-right, -top});
-}
+using Builders::Label;
+using Builders::Node;
+using Builders::Panel;
+using Builders::Stretch;
+using Builders::Utf8;
 
 // Anchored at a point of the parent (0..1 each way), with a size and an offset.
 void Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 offset = {0, 0}, Vector2 pivot = {0.5f, 0.5f}) {
-    auto* rt = go->GetRectTransform();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-}
-
-Image* Panel(GameObject* go, Color color, int radius) {
-    auto* image = go->AddComponent<Image>();
-    image->SetSprite(ProceduralSprites::RoundedRect(radius));
-    image->SetType(Image::Type::Sliced);
-    image->SetColor(color);
-    return image;
+    Builders::Place(go, anchor, size, offset, pivot);
 }
 
 void Shadow(Transform* parent, int radius, float spread, float drop) {
-    GameObject* shadow = Node("Shadow", parent);
-    Stretch(shadow, -spread, -spread - drop, -spread, -spread + drop * 0.4f);
-    auto* image = shadow->AddComponent<Image>();
-    image->SetSprite(ProceduralSprites::SoftShadow(radius, static_cast<int>(spread)));
-    image->SetType(Image::Type::Sliced);
-    image->SetColor(kShadow);
-    image->SetRaycastTarget(false);
-}
-
-Text* Label(Transform* parent, const std::string& text, int size, Color color, TextAnchor anchor,
-            std::string_view family = FontLibrary::kDefaultFamily, FontStyle style = FontStyle::Normal) {
-    GameObject* go = Node("Label", parent);
-    auto* t = go->AddComponent<Text>();
-    t->SetFont(FontLibrary::Get(family));
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(anchor);
-    t->SetFontStyle(style);
-    t->SetText(text);
-    t->SetRaycastTarget(false);
-    return t;
+    Builders::DropShadow(parent, radius, spread, drop, kShadow);
 }
 
 Text* Icon(Transform* parent, char32_t glyph, int size, Color color) {

@@ -2,7 +2,6 @@
 
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasScaler.h"
-#include "platform/engine/ui/ProceduralSprites.h"
 #include "platform/engine/ui/events/GraphicRaycaster.h"
 #include "platform/engine/ui/widgets/Button.h"
 
@@ -11,68 +10,12 @@ namespace Game::PromptKit {
 using namespace Engine;
 using namespace Engine::UI;
 
-GameObject* Node(const std::string& name, Transform* parent) { return GameObject::CreateUI(name, parent); }
-
-void Stretch(GameObject* go, float left, float bottom, float right, float top) {
-    auto* rt = go->GetRectTransform();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin({left, bottom});
-    rt->SetOffsetMax({-right, -top});
-}
-
 void Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 offset, Vector2 pivot) {
-    auto* rt = go->GetRectTransform();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-}
-
-UI::Image* Panel(GameObject* go, Color color, int radius) {
-    auto* image = go->AddComponent<UI::Image>();
-    image->SetSprite(ProceduralSprites::RoundedRect(radius));
-    image->SetType(UI::Image::Type::Sliced);
-    image->SetColor(color);
-    return image;
+    Builders::Place(go, anchor, size, offset, pivot);
 }
 
 void Shadow(Transform* parent, int radius, float spread, float drop) {
-    GameObject* shadow = Node("Shadow", parent);
-    Stretch(shadow, -spread, -spread - drop, -spread, -spread + drop * 0.4f);
-    auto* image = shadow->AddComponent<UI::Image>();
-    image->SetSprite(ProceduralSprites::SoftShadow(radius, static_cast<int>(spread)));
-    image->SetType(UI::Image::Type::Sliced);
-    image->SetColor(Color(0.24f, 0.18f, 0.12f, 0.16f));
-    image->SetRaycastTarget(false);
-}
-
-Text* Label(Transform* parent, const std::string& text, int size, Color color, TextAnchor anchor,
-            std::string_view family, FontStyle style) {
-    GameObject* go = Node("Label", parent);
-    auto* t = go->AddComponent<Text>();
-    t->SetFont(FontLibrary::Get(family));
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(anchor);
-    t->SetFontStyle(style);
-    t->SetText(text);
-    t->SetRaycastTarget(false);
-    return t;
-}
-
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
+    Builders::DropShadow(parent, radius, spread, drop, Color(0.24f, 0.18f, 0.12f, 0.16f));
 }
 
 GameObject* OverlayCanvas(const std::string& name, Transform* parent, int sortingOrder) {

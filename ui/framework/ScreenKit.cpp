@@ -12,28 +12,8 @@ using Engine::Transform;
 using Engine::Vector2;
 namespace UI = Engine::UI;
 
-GameObject* Node(const std::string& name, Transform* parent) { return GameObject::CreateUI(name, parent); }
-
-void Stretch(GameObject* go, float left, float bottom, float right, float top) {
-    Engine::RectTransform* rt = go->GetRectTransform();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin({left, bottom});
-    rt->SetOffsetMax({-right, -top});
-}
-
-void Place(GameObject* go, Vector2 anchor, Vector2 size, Vector2 position) {
-    Engine::RectTransform* rt = go->GetRectTransform();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-}
-
-UI::Image* Panel(GameObject* go, Color color, int radius) {
-    auto* image = go->AddComponent<UI::Image>();
-    image->SetSprite(UI::ProceduralSprites::RoundedRect(radius));
-    image->SetType(UI::Image::Type::Sliced);
-    image->SetColor(color);
-    return image;
+Engine::UI::Image* ShadowImage(GameObject* shadow, int radius, float alpha) {
+    return Engine::UI::Builders::ShadowImage(shadow, radius, 24, Color(0.24f, 0.18f, 0.12f, alpha));
 }
 
 void Shadow(Transform* card, int radius, float alpha) {
@@ -45,25 +25,7 @@ void Shadow(Transform* card, int radius, float alpha) {
     rt->SetPivot(cardRect->Pivot());
     rt->SetAnchoredPosition(cardRect->AnchoredPosition() + Vector2{0, -10});
     rt->SetSizeDelta(cardRect->SizeDelta() + Vector2{44, 44});
-    auto* image = shadow->AddComponent<UI::Image>();
-    image->SetSprite(UI::ProceduralSprites::SoftShadow(radius, 24));
-    image->SetType(UI::Image::Type::Sliced);
-    image->SetColor(Color(0.24f, 0.18f, 0.12f, alpha));
-    image->SetRaycastTarget(false);
-}
-
-UI::Text* Label(Transform* parent, const std::string& text, int size, Color color, UI::TextAnchor anchor,
-                std::string_view family, UI::FontStyle style) {
-    GameObject* go = Node("Label", parent);
-    auto* t = go->AddComponent<UI::Text>();
-    t->SetFont(UI::FontLibrary::Get(family));
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(anchor);
-    t->SetFontStyle(style);
-    t->SetText(text);
-    t->SetRaycastTarget(false);
-    return t;
+    ShadowImage(shadow, radius, alpha);
 }
 
 UI::Text* Icon(Transform* parent, char32_t glyph, int size, Color color) {
@@ -96,26 +58,6 @@ UI::Button* IconButton(const std::string& name, Transform* parent, char32_t glyp
     UI::Text* icon = Icon(go->GetTransform(), glyph, static_cast<int>(diameter * 0.45f), ink);
     Stretch(icon->GetGameObject());
     return button;
-}
-
-std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }
 
 }  // namespace Game::ScreenKit

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/FontLibrary.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/WidgetBuilders.h"
 
 namespace Engine::UI {
 class Button;
@@ -28,6 +29,9 @@ constexpr Engine::Color kAccent = Engine::Color::Hex(0xE07A5F);
 constexpr Engine::Color kAccentSoft = Engine::Color::Hex(0xF6D5C9);
 constexpr Engine::Color kSage = Engine::Color::Hex(0x86B49A);
 constexpr Engine::Color kLavender = Engine::Color::Hex(0xA99BD6);
+constexpr Engine::Color kCoral = Engine::Color::Hex(0xEE8C7A);
+constexpr Engine::Color kMustard = Engine::Color::Hex(0xF0C260);
+constexpr Engine::Color kSky = Engine::Color::Hex(0x84BEE3);
 constexpr Engine::Color kToast = Engine::Color::Hex(0x3D3A4B, 0.92f);  // behind short messages
 
 // Font Awesome 4 code points.
@@ -38,17 +42,16 @@ constexpr char32_t kIconTh = 0xF00A;
 constexpr char32_t kIconHeart = 0xF004;
 constexpr char32_t kIconTrash = 0xF1F8;
 
-Engine::GameObject* Node(const std::string& name, Engine::Transform* parent);
-void Stretch(Engine::GameObject* go, float left = 0, float bottom = 0, float right = 0, float top = 0);
-// Anchored at `anchor` of the parent (both anchors), with this size and offset.
-void Place(Engine::GameObject* go, Engine::Vector2 anchor, Engine::Vector2 size, Engine::Vector2 position = {});
-Engine::UI::Image* Panel(Engine::GameObject* go, Engine::Color color, int radius);
+using Engine::UI::Builders::Label;
+using Engine::UI::Builders::Node;
+using Engine::UI::Builders::Panel;
+using Engine::UI::Builders::Place;
+using Engine::UI::Builders::Stretch;
+using Engine::UI::Builders::Utf8;
+// The screens' warm soft-shadow image on `go` (blur 24).
+Engine::UI::Image* ShadowImage(Engine::GameObject* go, int radius, float alpha);
 // A soft shadow under a card, spilling past its edges (added as the card's first child).
 void Shadow(Engine::Transform* card, int radius, float alpha = 0.12f);
-Engine::UI::Text* Label(Engine::Transform* parent, const std::string& text, int size, Engine::Color color,
-                        Engine::UI::TextAnchor anchor = Engine::UI::TextAnchor::MiddleCenter,
-                        std::string_view family = Engine::UI::FontLibrary::kDefaultFamily,
-                        Engine::UI::FontStyle style = Engine::UI::FontStyle::Normal);
 // A glyph of the icon font.
 Engine::UI::Text* Icon(Engine::Transform* parent, char32_t glyph, int size, Engine::Color color);
 // A rounded pill button named `name` with a bold label.
@@ -57,6 +60,4 @@ Engine::UI::Button* PillButton(const std::string& name, Engine::Transform* paren
 // A round button named `name` showing an icon.
 Engine::UI::Button* IconButton(const std::string& name, Engine::Transform* parent, char32_t glyph, float diameter,
                                Engine::Color fill, Engine::Color ink);
-std::string Utf8(char32_t c);
-
 }  // namespace Game::ScreenKit
