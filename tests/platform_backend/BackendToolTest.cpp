@@ -10,49 +10,26 @@
 #include <vector>
 
 #include "tests/support/LogCapture.h"  // TempDir
+#include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The tool of this build: tests land in <build>/tests, programs in <build>/bin.
-std::string ToolPath() {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quiltora-tool").string();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TestSupport::ToolResult;
 
 class BackendToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(ToolPath())) << "build the quiltora-tool target: " << ToolPath();
+        ASSERT_TRUE(fs::exists(TestSupport::ToolPath())) << "build the quiltora-tool target: " << TestSupport::ToolPath();
         fs::create_directories(Data());
     }
     std::string Data() const { return _dir.Path() + "/data"; }
 
-    Result Run(const std::vector<std::string>& args) const {
-        std::string command = "TZ=UTC " + Quote(ToolPath()) + " backend";
-        for (const auto& a : args) command += ' ' + Quote(a);
-        const std::string out = _dir.Path() + "/.out", err = _dir.Path() + "/.err";
-        int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    ToolResult Run(const std::vector<std::string>& args) const {
+        std::vector<std::string> all{"backend"};
+        all.insert(all.end(), args.begin(), args.end());
+        return TestSupport::RunTool(all, _dir.Path(), "TZ=UTC ");
     }
     nlohmann::json Dump() const {
         auto result = Run({Data(), "dump"});

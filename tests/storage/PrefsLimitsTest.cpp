@@ -13,47 +13,23 @@
 
 #include "tests/storage/StorageTestSupport.h"
 #include "tests/support/LogCapture.h"  // TempDir
+#include "tests/support/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ToolPath() {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quiltora-tool").string();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TestSupport::ToolResult;
 
 class PrefsLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(ToolPath())) << "build the quiltora-tool target: " << ToolPath();
+        ASSERT_TRUE(fs::exists(TestSupport::ToolPath())) << "build the quiltora-tool target: " << TestSupport::ToolPath();
         fs::create_directory(Data());
     }
     // Runs the tool with a time limit, so that a read that waits forever fails the test instead of hanging it.
-    Result Run(const std::vector<std::string>& args) const {
-        std::string command = "timeout 20 " + Quote(ToolPath());
-        for (const auto& a : args) command += " " + Quote(a);
-        const std::string out = _dir.Path() + "/.out", err = _dir.Path() + "/.err";
-        int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null").c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    ToolResult Run(const std::vector<std::string>& args) const {
+        return TestSupport::RunTool(args, _dir.Path(), "timeout 20 ", " </dev/null");
     }
     std::string Data() const { return _dir.Path() + "/data"; }
 

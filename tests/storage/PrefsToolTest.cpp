@@ -10,6 +10,7 @@
 
 #include "tests/storage/StorageTestSupport.h"
 #include "tests/support/LogCapture.h"  // TempDir
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -18,45 +19,13 @@ using StorageTest::HexOf;
 using StorageTest::ToHex;
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The tool of this build: tests land in <build>/tests, programs in <build>/bin.
-std::string ToolPath() {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "quiltora-tool").string();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TestSupport::ToolResult;
 
 class PrefsToolTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(fs::exists(ToolPath())) << "build the quiltora-tool target: " << ToolPath(); }
+    void SetUp() override { ASSERT_TRUE(fs::exists(TestSupport::ToolPath())) << "build the quiltora-tool target: " << TestSupport::ToolPath(); }
 
-    Result Run(const std::vector<std::string>& args) const {
-        std::string command = Quote(ToolPath());
-        for (const auto& a : args) {
-            command += ' ';
-            command += Quote(a);
-        }
-        const std::string out = (fs::path(_dir.Path()) / ".out").string();
-        const std::string err = (fs::path(_dir.Path()) / ".err").string();
-        int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
+    ToolResult Run(const std::vector<std::string>& args) const { return TestSupport::RunTool(args, _dir.Path()); }
     std::string Encode(const std::string& type, const std::string& json) const {
         auto r = Run({"prefs", "encode", type, json});
         EXPECT_EQ(r.status, 0) << r.err;
