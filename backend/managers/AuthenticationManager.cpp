@@ -81,28 +81,14 @@ void AuthenticationManager::FacebookAuthenticate() {
         LoginWithFacebookRequest(*token);
         return;
     }
-    if (_facebook->IsInitialized()) {
-        OnFacebookInitialized();
-        return;
-    }
-    std::weak_ptr<bool> alive = _alive;
-    _facebook->Init([this, alive] {
-        if (!alive.expired() && *alive.lock()) OnFacebookInitialized();
-    });
+    WhenFacebookInitialized(&AuthenticationManager::OnFacebookInitialized);
 }
 
 void AuthenticationManager::OnFacebookInitialized() {
     std::weak_ptr<bool> alive = _alive;
     _facebook->LogInWithReadPermissions(kReadPermissions, [this, alive](const Platform::Social::FacebookLoginResult& result) {
         if (alive.expired() || !*alive.lock()) return;
-        if (result.Cancelled) {
-            AuthenticateFail(std::string(kFacebookCancelled));
-            return;
-        }
-        if (!result.Error.empty()) {
-            AuthenticateFail(result.Error);
-            return;
-        }
+        if (FacebookLoginFailed(result)) return;
         if (!result.AccessToken || result.AccessToken->TokenString.empty() || result.AccessToken->UserId.empty()) {
             // Ended without a way in: say so, so that a waiting panel closes.
             AuthenticateFail(std::string("Facebook login gave no access token"));
@@ -201,28 +187,37 @@ void AuthenticationManager::Fail(const std::string& message) {
 
 void AuthenticationManager::LinkToFacebook() {
     _automaticAttempt = false;
+    WhenFacebookInitialized(&AuthenticationManager::OnFacebookLinkingInitialized);
+}
+
+void AuthenticationManager::WhenFacebookInitialized(void (AuthenticationManager::*next)()) {
     if (_facebook->IsInitialized()) {
-        OnFacebookLinkingInitialized();
+        (this->*next)();
         return;
     }
     std::weak_ptr<bool> alive = _alive;
-    _facebook->Init([this, alive] {
-        if (!alive.expired() && *alive.lock()) OnFacebookLinkingInitialized();
+    _facebook->Init([this, alive, next] {
+        if (!alive.expired() && *alive.lock()) (this->*next)();
     });
+}
+
+bool AuthenticationManager::FacebookLoginFailed(const Platform::Social::FacebookLoginResult& result) {
+    if (result.Cancelled) {
+        AuthenticateFail(std::string(kFacebookCancelled));
+        return true;
+    }
+    if (!result.Error.empty()) {
+        AuthenticateFail(result.Error);
+        return true;
+    }
+    return false;
 }
 
 void AuthenticationManager::OnFacebookLinkingInitialized() {
     std::weak_ptr<bool> alive = _alive;
     _facebook->LogInWithReadPermissions(kReadPermissions, [this, alive](const Platform::Social::FacebookLoginResult& result) {
         if (alive.expired() || !*alive.lock()) return;
-        if (result.Cancelled) {
-            AuthenticateFail(std::string(kFacebookCancelled));
-            return;
-        }
-        if (!result.Error.empty()) {
-            AuthenticateFail(result.Error);
-            return;
-        }
+        if (FacebookLoginFailed(result)) return;
         if (!_facebook->IsInitialized() || !_facebook->IsLoggedIn() || !result.AccessToken ||
             result.AccessToken->UserId.empty())
             return;

@@ -77,6 +77,10 @@ public:
     void ReportState(nlohmann::json& state) const override;
 
 private:
+    // Calls `next` once the Facebook client is initialised (at once when it already is).
+    void WhenFacebookInitialized(void (AuthenticationManager::*next)());
+    // Reports a cancelled or failed Facebook login; true when it was one.
+    bool FacebookLoginFailed(const Platform::Social::FacebookLoginResult& result);
     void BeginAttempt();
     void StoreToken(std::string_view key, const std::string& token);
     std::optional<std::string> StoredToken(std::string_view key);
