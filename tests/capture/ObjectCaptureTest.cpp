@@ -14,6 +14,7 @@
 #include "services/capture/ScreenShotsHelper.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui_framework/FrameworkFixture.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace CaptureTest {
 namespace {
@@ -21,17 +22,7 @@ namespace {
 using Common::ObjectCapture;
 using Engine::Color32;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 bool Near(Color32 a, Color32 b, int tolerance = 3) {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };

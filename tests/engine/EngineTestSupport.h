@@ -8,6 +8,13 @@
 #include "platform/engine/image/Image.h"
 #include "platform/engine/scene/SceneGraph.h"
 
+namespace Engine {
+class Transform;
+namespace Sdl {
+class GlWindow;
+}
+}  // namespace Engine
+
 namespace EngineTest {
 
 // Starts each test with an empty world and clears it afterwards.
@@ -30,6 +37,16 @@ protected:
         ASSERT_TRUE(EnsureGraphics(&error)) << error;
     }
 };
+
+// An offscreen window with vsync off, made once per test program and kept to
+// its end (screen tests resize it); null, with the reason, when there is no GL.
+Engine::Sdl::GlWindow* SharedWindow(std::string& error);
+
+// Writes `image` as screenshots/<name>.png under the working folder, for looking at.
+void SaveScreenshot(const Engine::Image& image, const std::string& name);
+
+// A stand-in lobby under a popup: cream paper over `parent` (drawn first) and six white cards.
+void StandInLobby(Engine::Transform* parent);
 
 // "r,g,b,a" for messages.
 std::string Describe(Engine::Color32 c);

@@ -29,6 +29,7 @@
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
 #include "ui/screens/pattern_complete/PatternCompleteWindowController.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace GameWindowTest {
 namespace {
@@ -40,17 +41,7 @@ using Game::GameWindowView;
 using Game::WindowId;
 using PixelArtCore::Controllers::BoosterType;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 // Rewarded ads as the test decides: available (the reward comes when the test says) or not.
 class ScriptedAds final : public Game::IAdsManager {

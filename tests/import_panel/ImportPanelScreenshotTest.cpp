@@ -23,6 +23,7 @@
 #include "ui/framework/ScreenKit.h"
 #include "ui/screens/import_panel/ImportPanelTemplates.h"
 #include "ui/screens/panels/PanelTemplates.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace ImportPanelTest {
 namespace {
@@ -31,17 +32,7 @@ namespace fs = std::filesystem;
 using Game::WindowId;
 namespace Kit = Game::ScreenKit;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 // A soft two-colour picture: a sky and a field with a round sun.
 Engine::Image Scene(Engine::Color32 sky, Engine::Color32 field, int width, int height) {

@@ -28,6 +28,7 @@
 #include "ui/screens/panels/PanelTemplates.h"
 #include "ui/screens/pattern_complete/PatternCompleteTemplate.h"
 #include "ui/screens/pattern_complete/PatternCompleteWindowController.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace PatternCompleteTest {
 namespace {
@@ -39,17 +40,7 @@ using Game::PatternCompleteWindowView;
 using Game::WindowId;
 using Game::Managers::LocalCategoriesManager;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 // 2026-12-25 09:30:00 local, fixed.
 class FixedClock final : public Platform::IWallClock {

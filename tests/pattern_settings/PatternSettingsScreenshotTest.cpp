@@ -16,6 +16,7 @@
 #include "ui/screens/pattern_settings/PatternSettingsTemplates.h"
 #include "ui/screens/pattern_settings/PatternSettingsWindowData.h"
 #include "ui/screens/pattern_settings/PatternSettingsWindowView.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace PatternSettingsTest {
 namespace {
@@ -23,17 +24,7 @@ namespace {
 using Game::WindowId;
 namespace Kit = Game::ScreenKit;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 // A small landscape: sky getting warmer to the horizon, a sun, green hills.
 Engine::Image Landscape(int width, int height) {

@@ -54,24 +54,7 @@ protected:
         }
     }
     static void Lobby(Engine::GameObject* prompt) {
-        Engine::GameObject* paper = Engine::GameObject::CreateUI("Lobby", prompt->GetTransform());
-        paper->GetTransform()->SetAsFirstSibling();
-        auto* rt = paper->GetRectTransform();
-        rt->SetAnchors({0, 0}, {1, 1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-        paper->AddComponent<Engine::UI::Image>()->SetColor(Engine::Color::Hex(0xF6F1EA));
-        for (int i = 0; i < 6; ++i) {
-            Engine::GameObject* tile = Engine::GameObject::CreateUI("Tile", paper->GetTransform());
-            auto* t = tile->GetRectTransform();
-            t->SetAnchors({0.5f, 1}, {0.5f, 1});
-            t->SetSizeDelta({440, 440});
-            t->SetAnchoredPosition({(i % 2 == 0 ? -250.0f : 250.0f), -330.0f - 500.0f * static_cast<float>(i / 2)});
-            auto* image = tile->AddComponent<Engine::UI::Image>();
-            image->SetSprite(Engine::UI::ProceduralSprites::RoundedRect(40));
-            image->SetType(Engine::UI::Image::Type::Sliced);
-            image->SetColor(Engine::Color::White());
-        }
+        EngineTest::StandInLobby(prompt->GetTransform());
     }
     static Engine::Image Shot(Engine::GameObject* prompt, const std::string& name) {
         Engine::UI::Canvas::ForceUpdateCanvases();
@@ -79,12 +62,7 @@ protected:
                                                      Engine::Color::Hex(0xF6F1EA));
         EXPECT_TRUE(image.has_value());
         if (!image) return {};
-        std::filesystem::create_directories("screenshots");
-        auto png = Engine::ImageCodec::EncodePng(*image);
-        EXPECT_TRUE(png.has_value());
-        if (png)
-            std::ofstream("screenshots/prompt_" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        EngineTest::SaveScreenshot(*image, "prompt_" + name);
         return *image;
     }
     static int Brightness(const Engine::Image& image, float fx, float fy) {

@@ -18,6 +18,7 @@
 #include "ui/screens/panels/CrossPromoPanelData.h"
 #include "ui/screens/panels/CrossPromoPanelView.h"
 #include "ui/screens/panels/PanelTemplates.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace UiFrameworkTest {
 namespace {
@@ -25,17 +26,7 @@ namespace {
 using Game::WindowId;
 namespace Kit = Game::ScreenKit;
 
-Engine::Sdl::GlWindow* SharedWindow(std::string& error) {
-    static std::string failure;
-    static Engine::Sdl::GlWindow* shared = [] {
-        Engine::Sdl::WindowOptions options;
-        options.offscreen = true;
-        options.vsync = false;
-        return Engine::Sdl::GlWindow::Create(options, &failure).release();
-    }();
-    error = failure;
-    return shared;
-}
+using EngineTest::SharedWindow;
 
 class ShotLinkOpener final : public Platform::ILinkOpener {
 public:
@@ -167,12 +158,7 @@ protected:
         auto image = Engine::Renderer::ReadScreen();
         EXPECT_TRUE(image.has_value());
         if (!image) return {};
-        std::filesystem::create_directories("screenshots");
-        auto png = Engine::ImageCodec::EncodePng(*image);
-        EXPECT_TRUE(png.has_value());
-        if (png)
-            std::ofstream("screenshots/ui_framework_" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        EngineTest::SaveScreenshot(*image, "ui_framework_" + name);
         return *image;
     }
     // The colour at a fraction of the picture, (0, 0) the top left (the read-back's rows start at the bottom).
