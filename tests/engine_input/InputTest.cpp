@@ -98,7 +98,7 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
     Input::Update();
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{2, 2}));
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{1, 1}));  // where the finger went down
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
 
@@ -115,6 +115,31 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
     Input::Update();
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputTest, APressThatMovesInItsFirstFrameBeginsWhereItWentDown) {
+    // A quick stroke: the platform reports the press and its first motion between two frames.
+    auto queued = std::make_shared<QueuedSource>();
+    Input::SetSource(queued);
+    using T = InputEvent::Type;
+    queued->next = {{T::FingerDown, 3, {10, 10}, {}}, {T::FingerMove, 3, {30, 10}, {}},
+                    {T::MouseDown, 0, {5, 5}, {}},    {T::MouseMove, 0, {25, 5}, {}},
+                    {T::MouseMove, 0, {45, 5}, {}}};
+    Input::Update();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{10, 10}));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{5, 5}));
+
+    Input::Update();  // the motion, in order, one frame later
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{30, 10}));
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{20, 0}));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{45, 5}));
 }
 
 TEST_F(InputTest, MouseButtonsPositionAndWheel) {

@@ -115,6 +115,7 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
     std::vector<int> deferredFingers;
     std::array<bool, kMouseButtonCount> deferredButtons{};
     std::array<bool, kKeyCount> deferredKeys{};
+    bool deferredMouse = false;  // a mouse event waits for the next frame: the later ones wait too, in order
     std::vector<Vector2> startPositions(s.touches.size());
     for (std::size_t i = 0; i < s.touches.size(); ++i) startPositions[i] = s.touches[i].position;
 
@@ -156,8 +157,14 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
                 } else if (!t) {
                     break;  // motion or release of a finger we never saw go down
                 } else if (e.type == InputEvent::Type::FingerMove) {
+                    if (t->phase == TouchPhase::Began) {
+                        // A touch begins where the finger went down: a quick stroke's first
+                        // step shows next frame, so its first cell is the pressed one.
+                        deferFinger(e);
+                        break;
+                    }
                     t->position = e.position;
-                    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                    t->phase = TouchPhase::Moved;
                 } else if (t->phase == TouchPhase::Began) {
                     deferFinger(e);  // keep a quick tap down for this whole frame
                 } else {
@@ -167,6 +174,12 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
                 break;
             }
             case InputEvent::Type::MouseMove:
+                // A button pressed this frame is pressed where it went down; the motion after it shows next frame.
+                if (deferredMouse || std::any_of(s.down.begin(), s.down.end(), [](bool d) { return d; })) {
+                    deferredMouse = true;
+                    s.deferred.push_back(e);
+                    break;
+                }
                 s.mousePosition = e.position;
                 s.mouseSeen = true;
                 break;
@@ -175,9 +188,10 @@ void Input::Apply(InputState& s, const std::vector<InputEvent>& events) {
                 if (!ValidButton(e.id)) break;
                 auto b = static_cast<std::size_t>(e.id);
                 bool pressing = e.type == InputEvent::Type::MouseDown;
-                if (deferredButtons[b] || s.down[b] || s.up[b]) {
+                if (deferredMouse || deferredButtons[b] || s.down[b] || s.up[b]) {
                     // This button already changed this frame: show the next change next frame.
                     deferredButtons[b] = true;
+                    deferredMouse = true;
                     s.deferred.push_back(e);
                     break;
                 }
