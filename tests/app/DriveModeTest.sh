@@ -8,11 +8,10 @@ set -euo pipefail
 game="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/drive.sh"
+DRIVE_FRESH_LOG=1
 
-drive() {  # commands on stdin; answers on stdout
-  timeout 180 "$game" --offscreen --drive --data-dir "$data/game" --now 2026-12-25T09:30:00 --size 540x960 2>"$data/log"
-}
+drive() { drive_game 180 540x960; }  # commands on stdin; answers on stdout
 
 first="$(drive <<CMDS
 until object=GDRPView 30
@@ -31,9 +30,6 @@ CMDS
 )" || fail "the first run failed: $(tail -5 "$data/log")"
 mapfile -t answers <<<"$first"
 [ "${#answers[@]}" -eq 12 ] || fail "12 answers expected, got ${#answers[@]}: $first"
-check() {  # answer index, text that must be in it
-  case "${answers[$1]}" in *"$2"*) ;; *) fail "answer $1 lacks '$2': ${answers[$1]}" ;; esac
-}
 check 0 '"ok":true'
 check 1 '"scene":"Start"'
 check 1 '"consent":true'

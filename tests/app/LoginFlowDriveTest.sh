@@ -12,17 +12,9 @@ set -euo pipefail
 game="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/drive.sh"
 
-drive() {  # commands on stdin; answers on stdout
-  timeout 180 "$game" --offscreen --drive --data-dir "$data/game" --now 2026-12-25T09:30:00 --size 540x960 2>>"$data/log"
-}
-check() {  # answer index, text that must be in it
-  case "${answers[$1]}" in *"$2"*) ;; *) fail "answer $1 lacks '$2': ${answers[$1]}" ;; esac
-}
-lacks() {  # answer index, text that must not be in it
-  case "${answers[$1]}" in *"$2"*) fail "answer $1 has '$2': ${answers[$1]}" ;; *) ;; esac
-}
+drive() { drive_game 180 540x960; }  # commands on stdin; answers on stdout
 frame_of() { sed -n 's/.*"frame":\([0-9]*\).*/\1/p' <<<"${answers[$1]}"; }
 user_of() { sed -n 's/.*"userId":"\([^"]*\)".*/\1/p' <<<"${answers[$1]}"; }
 

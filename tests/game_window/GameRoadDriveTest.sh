@@ -10,7 +10,7 @@ set -euo pipefail
 game="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/drive.sh"  # fail
 mkdir -p "$work/pictures"
 
 drive() {  # commands on stdin; answers on stdout

@@ -10,17 +10,11 @@ game="$1"
 tool="$2"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/drive.sh"
+DRIVE_FRESH_LOG=1
+drive_shown() { printf '%s' "${1:0:600}"; }
 
-drive() {  # commands on stdin; answers on stdout
-  timeout 200 "$game" --offscreen --drive --data-dir "$data/game" --now 2026-12-25T09:30:00 --size 540x960 2>"$data/log"
-}
-check() {  # answer index, text that must be in it
-  case "${answers[$1]}" in *"$2"*) ;; *) fail "answer $1 lacks '$2': ${answers[$1]:0:600}" ;; esac
-}
-lacks() {  # answer index, text that must not be in it
-  case "${answers[$1]}" in *"$2"*) fail "answer $1 has '$2': ${answers[$1]:0:600}" ;; *) ;; esac
-}
+drive() { drive_game 200 540x960; }  # commands on stdin; answers on stdout
 
 first="$(drive <<CMDS
 until object=GDRPView 30

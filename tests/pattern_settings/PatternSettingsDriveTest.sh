@@ -13,18 +13,11 @@ game="$1"
 shots="${2:-}"
 data="$(mktemp -d)"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$data"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/drive.sh"
 export SDL_AUDIODRIVER=dummy QUILTORA_PICTURES_DIR="$data/Pictures"
 
-drive() {  # size; commands on stdin; answers on stdout
-  timeout 240 "$game" --offscreen --drive --data-dir "$data/game" --now 2026-12-25T09:30:00 --size "$1" 2>>"$data/log"
-}
-check() {  # answer index, text that must be in it
-  case "${answers[$1]}" in *"$2"*) ;; *) fail "answer $1 lacks '$2': $(sed "s/.*\"panels\"/\"panels\"/" <<<"${answers[$1]}")" ;; esac
-}
-lacks() {
-  case "${answers[$1]}" in *"$2"*) fail "answer $1 has '$2'" ;; *) ;; esac
-}
+drive() { drive_game 240 "$1"; }  # size; commands on stdin; answers on stdout
+drive_shown() { sed 's/.*"panels"/"panels"/' <<<"$1"; }  # the panels and what follows
 
 # Into the lobby as a guest; the daily reward popup is closed.
 first="$(drive 540x960 <<CMDS
