@@ -11,6 +11,7 @@
 #include "platform/engine/ui/widgets/HorizontalScrollSnap.h"
 #include "platform/engine/ui/widgets/RecyclingGridView.h"
 #include "platform/sdl/GlWindow.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/engine_input/UiFixture.h"
 
 namespace Engine::UI {
@@ -56,12 +57,7 @@ protected:
         auto image = Renderer::ReadScreen();
         EXPECT_TRUE(image.has_value());
         if (!image) return {};
-        std::filesystem::create_directories("screenshots");
-        auto png = ImageCodec::EncodePng(*image);
-        EXPECT_TRUE(png.has_value());
-        if (png)
-            std::ofstream("screenshots/interactive_" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        EngineTest::SaveScreenshot(*image, "interactive_" + name);
         return *image;
     }
     // The share of pixels in the band between heights fy0 and fy1 that differ

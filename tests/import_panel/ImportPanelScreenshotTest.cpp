@@ -125,10 +125,7 @@ protected:
         auto image = Engine::Renderer::ReadScreen();
         EXPECT_TRUE(image.has_value());
         if (!image) return {};
-        fs::create_directories("screenshots");
-        if (auto png = Engine::ImageCodec::EncodePng(*image))
-            std::ofstream("screenshots/import_panel_" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        EngineTest::SaveScreenshot(*image, "import_panel_" + name);
         return *image;
     }
     static Engine::Color At(const Engine::Image& image, float fx, float fy) {

@@ -85,11 +85,7 @@ protected:
         auto image = Engine::Renderer::ReadScreen();
         EXPECT_TRUE(image.has_value());
         if (!image) return {};
-        std::filesystem::create_directories("screenshots");
-        auto png = Engine::ImageCodec::EncodePng(*image);
-        if (png)
-            std::ofstream("screenshots/pattern_settings_" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        EngineTest::SaveScreenshot(*image, "pattern_settings_" + name);
         return *image;
     }
     static Engine::Color At(const Engine::Image& image, float fx, float fy) {
