@@ -191,7 +191,7 @@ int RunController(const std::vector<std::string>& args) {
         Engine::Time::BeginFrame();
         Engine::PlayerLoop::RunFrame();
     }
-    Settle();
+    // Judged on the frames alone, before settling the workers, so the limit means the same on a busy machine.
     if (!controller.TaskCompleted()) {
         // Commands on an uncounted pattern would all be ignored and look like success.
         std::cerr << "quiltora-tool " << kName << ": the pattern was not counted within " << countingFrames
@@ -200,6 +200,7 @@ int RunController(const std::vector<std::string>& args) {
         Engine::SceneGraph::Reset();
         return 1;
     }
+    Settle();
 
     std::string line;
     int number = 0;
