@@ -1,4 +1,7 @@
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 
@@ -27,6 +30,11 @@
 // pattern on the field alone.
 // Exit codes: 0 done, 1 failure, 2 bad arguments, 3 no display for a window.
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The C library gives each worker thread a heap of its own and keeps their freed pages;
+    // over hours of play with many short jobs that grows to gigabytes. A few shared heaps serve.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     std::string error;
     auto options = Engine::AppShell::ParseArguments(argc, argv, error);
     if (!options) {
