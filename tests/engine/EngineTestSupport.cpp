@@ -67,6 +67,11 @@ void StandInLobby(Engine::Transform* parent) {
     }
 }
 
+Engine::Color ScreenColorAt(const Engine::Image& image, float fx, float fy) {
+    return Engine::Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
+                                  static_cast<int>((1 - fy) * static_cast<float>(image.height - 1))));
+}
+
 std::string Describe(Engine::Color32 c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/image/Image.h"
+#include "platform/engine/scene/Math.h"
 #include "platform/engine/scene/SceneGraph.h"
 
 namespace Engine {
@@ -47,6 +48,9 @@ void SaveScreenshot(const Engine::Image& image, const std::string& name);
 
 // A stand-in lobby under a popup: cream paper over `parent` (drawn first) and six white cards.
 void StandInLobby(Engine::Transform* parent);
+
+// The colour at a fraction of a screen read-back, (0, 0) the top left (the read-back's rows start at the bottom).
+Engine::Color ScreenColorAt(const Engine::Image& image, float fx, float fy);
 
 // "r,g,b,a" for messages.
 std::string Describe(Engine::Color32 c);

@@ -78,10 +78,7 @@ protected:
         PixelArtCore::FileUtil::SetPersistentDataPath(dataDir.Path());
         FrameworkTest::SetUp();
         Engine::MainThreadDispatcher::BindToCurrentThread();
-        auto* scaler = canvasObject->AddComponent<Engine::UI::CanvasScaler>();
-        scaler->SetUiScaleMode(Engine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({1080, 1920});
-        scaler->SetMatchWidthOrHeight(0.5f);
+        ScaleCanvasLikeThePhone();
         Engine::GameObject* paper = Kit::Node("Background", canvasObject->GetTransform());
         Kit::Stretch(paper);
         paper->GetTransform()->SetAsFirstSibling();
@@ -129,8 +126,7 @@ protected:
         return *image;
     }
     static Engine::Color At(const Engine::Image& image, float fx, float fy) {
-        return Engine::Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
-                                      static_cast<int>((1 - fy) * static_cast<float>(image.height - 1))));
+        return EngineTest::ScreenColorAt(image, fx, fy);
     }
     static bool Near(Engine::Color a, Engine::Color b, float tolerance = 0.05f) {
         return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;

@@ -65,10 +65,7 @@ protected:
         std::string fonts;
         ASSERT_TRUE(Engine::UI::FontLibrary::CheckInstalled(&fonts)) << fonts;
         FrameworkTest::SetUp();
-        auto* scaler = canvasObject->AddComponent<Engine::UI::CanvasScaler>();
-        scaler->SetUiScaleMode(Engine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({1080, 1920});
-        scaler->SetMatchWidthOrHeight(0.5f);
+        ScaleCanvasLikeThePhone();
         Game::Panels::RegisterPanelTemplates();
         Game::PatternSettings::RegisterPatternSettingsTemplate();
         PixelArtCore::FileUtil::SetPersistentDataPath(dataDir.Path());
@@ -89,8 +86,7 @@ protected:
         return *image;
     }
     static Engine::Color At(const Engine::Image& image, float fx, float fy) {
-        return Engine::Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
-                                      static_cast<int>((1 - fy) * static_cast<float>(image.height - 1))));
+        return EngineTest::ScreenColorAt(image, fx, fy);
     }
     static bool Near(Engine::Color a, Engine::Color b, float tolerance = 0.04f) {
         return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;

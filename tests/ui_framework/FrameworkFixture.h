@@ -19,6 +19,7 @@
 #include "platform/engine/scenes/EngineLoop.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/events/EventSystem.h"
 #include "platform/engine/ui/events/GraphicRaycaster.h"
@@ -268,6 +269,14 @@ protected:
     TestSupport::LogCapture log;
     std::shared_ptr<Engine::ManualClock> clock;
     std::shared_ptr<Engine::ScriptedInputSource> script = std::make_shared<Engine::ScriptedInputSource>();
+    // The canvas scaled from a 1080 x 1920 phone, width and height weighed alike, as the game's.
+    void ScaleCanvasLikeThePhone() {
+        auto* scaler = canvasObject->AddComponent<Engine::UI::CanvasScaler>();
+        scaler->SetUiScaleMode(Engine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution({1080, 1920});
+        scaler->SetMatchWidthOrHeight(0.5f);
+    }
+
     Engine::GameObject* canvasObject = nullptr;
     Engine::UI::GraphicRaycaster* raycaster = nullptr;
     Game::Components::ScreenLayers layers;

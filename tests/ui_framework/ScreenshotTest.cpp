@@ -57,10 +57,7 @@ protected:
         ASSERT_TRUE(Engine::UI::FontLibrary::CheckInstalled(&fonts)) << fonts;
         FrameworkTest::SetUp();
         window->RefreshSize();
-        auto* scaler = canvasObject->AddComponent<Engine::UI::CanvasScaler>();
-        scaler->SetUiScaleMode(Engine::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({1080, 1920});
-        scaler->SetMatchWidthOrHeight(0.5f);
+        ScaleCanvasLikeThePhone();
         // The paper behind everything.
         Engine::GameObject* paper = Kit::Node("Background", canvasObject->GetTransform());
         Kit::Stretch(paper);
@@ -161,10 +158,8 @@ protected:
         EngineTest::SaveScreenshot(*image, "ui_framework_" + name);
         return *image;
     }
-    // The colour at a fraction of the picture, (0, 0) the top left (the read-back's rows start at the bottom).
     static Engine::Color At(const Engine::Image& image, float fx, float fy) {
-        return Engine::Color(image.At(static_cast<int>(fx * static_cast<float>(image.width - 1)),
-                                      static_cast<int>((1 - fy) * static_cast<float>(image.height - 1))));
+        return EngineTest::ScreenColorAt(image, fx, fy);
     }
     static float Sum(Engine::Color c) { return c.r + c.g + c.b; }
 
