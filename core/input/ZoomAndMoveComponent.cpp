@@ -96,7 +96,10 @@ void ZoomAndMoveComponent::RecalculateBoundary(bool init) {
 
     if (init) {
         PlaceContainer();
-        ManualZoom(_limits.MinScale);
+        // A pattern opens filling its field: a large one at its smallest zoom (which is the fit),
+        // a small one, whose smallest zoom would leave it a speck in the middle, at the fit or the
+        // largest zoom, whichever is less.
+        ManualZoom(std::clamp(1.0f, _limits.MinScale, std::max(_limits.MinScale, _limits.MaxScale)));
     } else {
         ManualZoom(Scale());
     }

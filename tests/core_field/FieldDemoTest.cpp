@@ -116,7 +116,7 @@ TEST_F(FieldDemoTest, AFolderWithoutAPatternIsRefusedWithAClearMessage) {
     EXPECT_NE(error.find("holds no pattern"), std::string::npos) << error;
 }
 
-TEST_F(FieldDemoTest, OpensAPatternZoomedOutAndStitchesCellsOfTheSelectedColour) {
+TEST_F(FieldDemoTest, OpensASmallPatternFillingItsFieldAndStitchesCellsOfTheSelectedColour) {
     WritePattern();
     std::string error;
     FieldDemo::Settings settings{_folder, FieldDemo::StartZoom::Default, 1};
@@ -129,7 +129,10 @@ TEST_F(FieldDemoTest, OpensAPatternZoomedOutAndStitchesCellsOfTheSelectedColour)
     EXPECT_EQ(_demo->Progress().Pixels, std::vector<std::int32_t>(12, -1));  // no Progress.json: a fresh record
     Frames(3);
     auto* zoom = _demo->Zoom();
-    EXPECT_FLOAT_EQ(zoom->Scale(), zoom->Limits().MinScale);
+    // A pattern this small would be a speck at its smallest zoom: it opens at its largest, short of the fit.
+    ASSERT_LT(zoom->Limits().MinScale, zoom->Limits().MaxScale);
+    ASSERT_LT(zoom->Limits().MaxScale, 1.0f);
+    EXPECT_FLOAT_EQ(zoom->Scale(), zoom->Limits().MaxScale);
 
     // Press cell (2, 0) (colour 1), hold, then drag over (3, 0) (colour 1) and (0, 1) (colour 0).
     auto* camera = Engine::Camera::Main();
