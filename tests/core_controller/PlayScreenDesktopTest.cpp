@@ -222,7 +222,10 @@ TEST_F(PlayScreenDesktop, ALandscapeWindowPutsThePaletteBesideTheFieldAndItsRows
     const auto palette = ScreenRect("Canvas/Main/Bottom/Palette");
     auto lastCentre = [&] { return ScreenOf(last->GetTransform()->Position()); };
     EXPECT_LT(lastCentre().y, palette.first.y);
-    // The wheel over the palette scrolls it (and does not zoom the field).
+    // The wheel over the palette scrolls it (and does not zoom the field). The field's scale is read
+    // once the layout has settled, so a late pass of it on a busy machine is not taken for the wheel.
+    Calm();
+    Idle(40);
     const float scale = _screen->Zoom()->Scale();
     Engine::ScriptedFrame wheel;
     wheel.mouse = (palette.first + palette.second) * 0.5f;
