@@ -19,12 +19,14 @@ ServerRequestManager::ServerRequestManager(Platform::Container& container)
             if (auto profile = std::dynamic_pointer_cast<PlayerProfile>(data)) _profile = profile;
         });
     }
+    _callWatch = _client->EventCallProcessed.Subscribe(
+        [this](const Platform::Backend::BackendCallEvent& event) { CallProcessed(event); });
     if (_reporters) _reporters->Add(this);
 }
 
 ServerRequestManager::~ServerRequestManager() {
     if (_reporters) _reporters->Remove(this);
-    for (auto* handle : {&_signalSubscription, &_titleDataWait, &_profileWatch}) {
+    for (auto* handle : {&_signalSubscription, &_titleDataWait, &_profileWatch, &_callWatch}) {
         if (*handle) (*handle)->Dispose();
     }
 }
@@ -32,11 +34,11 @@ ServerRequestManager::~ServerRequestManager() {
 void ServerRequestManager::ScheduleGettingData() {
     if (!_signalSubscription)
         _signalSubscription = _signalBus->Subscribe<MainResponseReceivedSignal>([this] { SignalReceived(); });
-    _backendRequests.push_back([this] { GetAccountInfo(); });
-    _backendRequests.push_back([this] { GetTitleData(); });
-    _backendRequests.push_back([this] { GetUserData(); });
-    _backendRequests.push_back([this] { GetPlayerStatistics(); });
-    _backendRequests.push_back([this] { GetUserInventory(); });
+    _backendRequests.push_back({"GetAccountInfo", [this] { GetAccountInfo(); }});
+    _backendRequests.push_back({"GetTitleData", [this] { GetTitleData(); }});
+    _backendRequests.push_back({"GetUserData", [this] { GetUserData(); }});
+    _backendRequests.push_back({"GetPlayerStatistics", [this] { GetPlayerStatistics(); }});
+    _backendRequests.push_back({"GetUserInventory", [this] { GetUserInventory(); }});
     GetData();
 }
 
@@ -44,7 +46,7 @@ void ServerRequestManager::GetData() {
     std::size_t n = _backendRequests.size();
     if (n >= 1) {
         _loaderManager->UpdateProgress(static_cast<float>(n));
-        auto head = _backendRequests.front();  // a copy: the action may change the queue
+        auto head = _backendRequests.front().Send;  // a copy: the action may change the queue
         head();
         return;
     }
@@ -59,6 +61,22 @@ void ServerRequestManager::GetData() {
 void ServerRequestManager::SignalReceived() {
     if (_backendRequests.empty()) return;
     _backendRequests.pop_front();
+    _headFailed = false;
+    GetData();
+}
+
+void ServerRequestManager::CallProcessed(const Platform::Backend::BackendCallEvent& event) {
+    if (event.Type != Platform::Backend::BackendCallEvent::Kind::ResultArrived) return;
+    if (_backendRequests.empty() || _headFailed || event.CallName != _backendRequests.front().Call) return;
+    if (!std::dynamic_pointer_cast<const Platform::Backend::BackendError>(event.Result)) return;
+    _headFailed = true;
+    Engine::Log::Warning("Start-up request " + event.CallName + " failed; waiting for a retry");
+    EventStartupRequestFailed.Invoke();
+}
+
+void ServerRequestManager::RetryStartupRequest() {
+    if (!_headFailed || _backendRequests.empty()) return;
+    _headFailed = false;
     GetData();
 }
 

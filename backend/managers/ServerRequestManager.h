@@ -30,6 +30,9 @@ class LoaderManager;
 // received" and EventMainDataReceived, once. Requests carry no callbacks:
 // results reach the game through NetHandler's commands, errors through the
 // error command; a request that never answers leaves the chain where it is.
+// A chain request that fails (the client's report of its call carries an
+// error) stays at the head and raises EventStartupRequestFailed;
+// RetryStartupRequest sends it again and the chain goes on from there.
 // Also calls server functions and writes user data. Reports the profile
 // ("profile") to the drive mode. Main thread only.
 //
@@ -47,6 +50,8 @@ public:
     ServerRequestManager& operator=(const ServerRequestManager&) = delete;
 
     Engine::Event<> EventMainDataReceived;
+    // A request of the start-up chain failed; the chain waits for a retry.
+    Engine::Event<> EventStartupRequestFailed;
 
     void ScheduleGettingData();
     void GetAccountInfo();
@@ -54,6 +59,9 @@ public:
     void GetUserData();
     void GetPlayerStatistics();
     void GetUserInventory();
+    // Sends the failed start-up request again; nothing when none failed.
+    void RetryStartupRequest();
+    bool StartupRequestFailed() const { return _headFailed; }
 
     // One user data entry: key -> the JSON text of `data` (fields by name).
     template <class T>
@@ -79,14 +87,21 @@ public:
 private:
     void GetData();
     void SignalReceived();
+    void CallProcessed(const Platform::Backend::BackendCallEvent& event);
     void UpdateUserDataEntry(const std::string& key, std::string json);
 
     std::shared_ptr<Platform::SignalBus> _signalBus;
     std::shared_ptr<Platform::Backend::IBackendClient> _client;
     std::shared_ptr<LoaderManager> _loaderManager;
     std::shared_ptr<MetaEngine::StateReporters> _reporters;
-    std::deque<std::function<void()>> _backendRequests;
+    struct ChainRequest {
+        std::string Call;  // the client's call name, to match its failure
+        std::function<void()> Send;
+    };
+    std::deque<ChainRequest> _backendRequests;
+    bool _headFailed = false;
     Engine::DisposablePtr _signalSubscription;
+    Engine::DisposablePtr _callWatch;
     Engine::DisposablePtr _titleDataWait;
     Engine::DisposablePtr _profileWatch;
     std::shared_ptr<PlayerProfile> _profile;  // the latest stored, for the drive mode

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "backend/managers/LoaderManager.h"
+#include "backend/managers/ServerRequestManager.h"
+#include "platform/engine/ui/widgets/Button.h"
+#include "tests/backend/BackendHarness.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/ui_framework/FrameworkFixture.h"
 #include "ui/screens/loading/LoadingTemplates.h"
@@ -16,7 +19,12 @@ using Game::WindowId;
 
 class LoadingWindowTest : public FrameworkTest {
 protected:
-    void BindServices(Platform::Container& c) override { c.Bind<Game::Managers::LoaderManager>(); }
+    void BindServices(Platform::Container& c) override {
+        c.InstallSignalBus().DeclareSignal<Game::MainResponseReceivedSignal>();
+        c.BindInterfaces<BackendTest::FakeBackendClient, Platform::Backend::IBackendClient>(client);
+        c.Bind<Game::Managers::LoaderManager>();
+        c.Bind<Game::Managers::ServerRequestManager>();
+    }
     void RegisterModules(MetaEngine::ModuleManager& modules) override { Game::Loading::RegisterLoadingModules(modules); }
     void SetUp() override {
         FrameworkTest::SetUp();
@@ -35,6 +43,7 @@ protected:
     }
 
     std::shared_ptr<Game::Managers::LoaderManager> loaderManager;
+    std::shared_ptr<BackendTest::FakeBackendClient> client = std::make_shared<BackendTest::FakeBackendClient>();
 };
 
 TEST_F(LoadingWindowTest, TheBarStartsAtZeroAndFollowsEachFractionIn02Seconds) {
@@ -112,6 +121,66 @@ TEST_F(LoadingWindowTest, ClosingTheWindowStopsListening) {
     EXPECT_FALSE(State().contains("loadingBar"));
     loaderManager->UpdateProgress(1);  // nobody left to move
     Frame(2);
+}
+
+TEST_F(LoadingWindowTest, AFailedStartUpRequestOffersARetryThatCarriesTheChainOn) {
+    auto requests = container.Resolve<Game::Managers::ServerRequestManager>();
+    auto bus = container.Resolve<Platform::SignalBus>();
+    int received = 0;
+    Engine::CompositeDisposable subscriptions;
+    subscriptions += requests->EventMainDataReceived.Subscribe([&] { ++received; });
+    auto* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->RetryButton(), nullptr);
+    EXPECT_EQ(view->RetryButton()->GetGameObject()->Name(), "RetryButton");
+    requests->ScheduleGettingData();
+    Frame();
+    EXPECT_FALSE(view->RetryButtonShown());
+
+    const auto down = Platform::Backend::BackendError::Make(Platform::Backend::BackendErrorCode::ServiceUnavailable, "down");
+    // Each failing call in turn: the button comes, a tap resends that call
+    // (hiding the button), a second failure brings it back, then it succeeds.
+    const std::vector<std::string> chain = {"GetAccountInfo", "GetTitleData", "GetUserData", "GetPlayerStatistics",
+                                            "GetUserInventory"};
+    const float fractions[] = {0.2f, 0.25f, 1.0f / 3.0f, 0.5f, 1.0f};
+    std::size_t sent = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(chain[i]);
+        Seconds(1.1);  // past the title data's wait
+        ASSERT_EQ(client->Calls.size(), ++sent);
+        EXPECT_EQ(client->Calls.back().Name, chain[i]);
+        EXPECT_FLOAT_EQ(view->BarValue(), fractions[i]);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_TRUE(client->FailNext(chain[i], down));
+            Frame();
+            EXPECT_TRUE(view->RetryButtonShown());
+            EXPECT_TRUE(requests->StartupRequestFailed());
+            Seconds(1.5);
+            EXPECT_EQ(client->Calls.size(), sent);  // nothing goes out without the tap
+            view->RetryButton()->Press();
+            Frame();
+            EXPECT_FALSE(view->RetryButtonShown());
+            Seconds(1.1);
+            ASSERT_EQ(client->Calls.size(), ++sent);
+            EXPECT_EQ(client->Calls.back().Name, chain[i]);
+            EXPECT_FLOAT_EQ(view->BarValue(), fractions[i]);  // the fraction does not move back
+        }
+        ASSERT_TRUE(client->AnswerNext(chain[i]));
+        EXPECT_EQ(received, 0);
+        bus->Fire<Game::MainResponseReceivedSignal>();  // as the result command does
+    }
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(requests->QueuedCount(), 0u);
+    EXPECT_EQ(sent, 15u);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(view->BarValue(), 1.0f);
+    EXPECT_FALSE(view->RetryButtonShown());
+    // A tap arriving late, or a stray failure after the chain, sends nothing.
+    view->RetryButton()->Press();
+    client->Report(std::make_shared<Platform::Backend::BackendError>(down), "GetUserData");
+    Frame(3);
+    EXPECT_EQ(client->Calls.size(), 15u);
+    EXPECT_FALSE(view->RetryButtonShown());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/RectTransform.h"
 #include "platform/engine/ui/ProceduralSprites.h"
+#include "platform/engine/ui/widgets/Button.h"
 #include "platform/engine/ui/widgets/Slider.h"
 #include "ui/framework/ModuleManager.h"
 #include "ui/framework/ScreenAnimations.h"
@@ -85,9 +86,14 @@ GameObject* BuildLoadingWindow(Transform* parent) {
         parts.Dots.push_back(dot->GetTransform());
     }
 
+    // Offered only when a start-up request failed: sends it again.
+    UI::Button* retry = Kit::PillButton("RetryButton", rt, "Try again", Kit::kAccent, Color::White(), 40, 48);
+    Kit::Place(retry->GetGameObject(), {0.5f, 0.25f}, {440, 104}, {0, -400});
+
     auto* view = root->AddComponent<LoadingWindowView>();
     parts.Slider = slider;
     parts.PercentText = percent;
+    parts.RetryButton = retry;
     view->SetParts(parts);
     return root;
 }

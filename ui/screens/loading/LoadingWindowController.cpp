@@ -1,6 +1,7 @@
 #include "ui/screens/loading/LoadingWindowController.h"
 
 #include "backend/managers/LoaderManager.h"
+#include "backend/managers/ServerRequestManager.h"
 
 namespace Game {
 
@@ -8,6 +9,7 @@ LoadingWindowController::~LoadingWindowController() { StopReporting(); }
 
 void LoadingWindowController::Inject(Platform::Container& container) {
     _loaderMeManager = container.TryResolve<Managers::LoaderManager>();
+    _serverRequestManager = container.TryResolve<Managers::ServerRequestManager>();
     _reporters = container.TryResolve<MetaEngine::StateReporters>();
 }
 
@@ -23,7 +25,23 @@ void LoadingWindowController::Subscribe(MetaEngine::ModuleComponent* value) {
             if (auto shown = model.lock()) shown->Percent.SetValue(fraction);
         }));
     }
-    if (LoadingWindowView* view = Target()) view->SetModel(_model);
+    if (_serverRequestManager) {
+        _model->RetryShown.SetValue(_serverRequestManager->StartupRequestFailed());
+        std::weak_ptr<LoadingWindowModel> model = _model;
+        _disposables.Add(_serverRequestManager->EventStartupRequestFailed.Subscribe([model] {
+            if (auto shown = model.lock()) shown->RetryShown.SetValue(true);
+        }));
+    }
+    if (LoadingWindowView* view = Target()) {
+        view->SetModel(_model);
+        _disposables.Add(view->EventRetryClick.Subscribe([this] { Retry(); }));
+    }
+}
+
+void LoadingWindowController::Retry() {
+    if (!_model || !_model->RetryShown.Value()) return;
+    _model->RetryShown.SetValue(false);
+    if (_serverRequestManager) _serverRequestManager->RetryStartupRequest();
 }
 
 void LoadingWindowController::UnSubscribe() {

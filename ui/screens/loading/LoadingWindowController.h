@@ -10,13 +10,16 @@
 
 namespace Game::Managers {
 class LoaderManager;
+class ServerRequestManager;
 }
 
 namespace Game {
 
 // The loading window's logic: every fraction the loader raises goes into
 // the model's Percent while the window exists. While shown, the drive mode's
-// state carries "loadingBar" (where the bar is). Main thread only.
+// state carries "loadingBar" (where the bar is). A failed start-up request
+// shows the retry button; its tap hides it and sends the request again.
+// Main thread only.
 class LoadingWindowController final : public MetaEngine::WindowModuleController<LoadingWindowView, WindowId>,
                                       public MetaEngine::IStateReporter {
 public:
@@ -35,7 +38,10 @@ public:
 private:
     void StopReporting();
 
+    void Retry();
+
     std::shared_ptr<Managers::LoaderManager> _loaderMeManager;
+    std::shared_ptr<Managers::ServerRequestManager> _serverRequestManager;
     std::shared_ptr<MetaEngine::StateReporters> _reporters;
     std::shared_ptr<LoadingWindowModel> _model;
     bool _reporting = false;

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/widgets/Button.h"
 #include "platform/engine/ui/widgets/Slider.h"
 #include "platform/tween/TweenManager.h"
 
@@ -15,7 +17,19 @@ void LoadingWindowView::SetParts(const Parts& parts) {
     _slider = parts.Slider;
     _percentText = parts.PercentText;
     _dots.assign(parts.Dots.begin(), parts.Dots.end());
+    _retryButton = parts.RetryButton;
+    if (_retryClick) _retryClick->Dispose();
+    _retryClick.reset();
+    if (parts.RetryButton) {
+        parts.RetryButton->GetGameObject()->SetActive(false);
+        _retryClick = parts.RetryButton->EventOnClick.Subscribe([this] { EventRetryClick.Invoke(); });
+    }
     SetBar(0);
+}
+
+bool LoadingWindowView::RetryButtonShown() const {
+    const Engine::UI::Button* button = _retryButton.Get();
+    return button && button->GetGameObject()->ActiveSelf();
 }
 
 float LoadingWindowView::BarValue() const {
@@ -31,6 +45,10 @@ void LoadingWindowView::SetBar(float value) {
 
 void LoadingWindowView::Update() {
     if (!GetModel()) return;
+    if (Engine::UI::Button* retry = _retryButton.Get()) {
+        const bool shown = GetModel()->RetryShown.Value();
+        if (retry->GetGameObject()->ActiveSelf() != shown) retry->GetGameObject()->SetActive(shown);
+    }
     const float percent = GetModel()->Percent.Value();
     if (_shown && *_shown == percent) return;
     _shown = percent;
@@ -91,6 +109,8 @@ void LoadingWindowView::OnDisable() {
 
 void LoadingWindowView::OnDestroy() {
     StopTweens();
+    if (_retryClick) _retryClick->Dispose();
+    _retryClick.reset();
     ModuleView::OnDestroy();
 }
 
