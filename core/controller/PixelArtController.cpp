@@ -126,12 +126,30 @@ void PixelArtController::OnDestroy() {
 
 void PixelArtController::SaveProgress() {
     if (_unsavedChanges && _progressData && _patternMeta) {
-        _progressWriter.Save(*_progressData, ProgressPath());
+        SaveProgressData();
         _changesAmount = 0;
         _unsavedChanges = false;
     }
     // The game moves on (leaves, pauses, quits) only once everything asked is on disk.
     _progressWriter.Flush();
+}
+
+void PixelArtController::SaveProgressData(ProgressWriter::Written written) {
+    Engine::WeakRef<PixelArtController> self = this;
+    _progressWriter.Save(*_progressData, ProgressPath(), [self, written = std::move(written)](bool ok) {
+        if (auto* controller = self.Get()) controller->OnProgressWritten(ok);
+        if (written) written(ok);
+    });
+}
+
+void PixelArtController::OnProgressWritten(bool ok) {
+    if (ok) {
+        _saveFailing = false;
+        return;
+    }
+    if (_saveFailing) return;
+    _saveFailing = true;
+    EventProgressSaveFailed.Invoke();
 }
 
 std::string PixelArtController::ProgressPath() const {
@@ -692,7 +710,7 @@ void PixelArtController::UpdateData(const std::vector<PixelData>& changed) {
     }
     if (_changesAmount < kSaveFrequency) return;
     // A snapshot now; the write itself runs on a worker, off the frame.
-    _progressWriter.Save(*_progressData, ProgressPath());
+    SaveProgressData();
     _changesAmount = 0;
     _unsavedChanges = false;
 }
@@ -714,7 +732,7 @@ void PixelArtController::CheckProgress() {
     // The completion write holds every change so far (the 20-cell count goes on as it was). It
     // goes through the same ordered writer, so an earlier save can never land after it.
     _unsavedChanges = false;
-    _progressWriter.Save(*_progressData, ProgressPath(), [self, meta, data, progress](bool written) {
+    SaveProgressData([self, meta, data, progress](bool written) {
         auto* controller = self.Get();
         if (!controller || !written) return;
         ++controller->_completedCount;

@@ -126,6 +126,9 @@ public:
     Engine::Event<bool> EventOnBombUsedColor;
     // Once per opened pattern, after the completed progress was written.
     Engine::Event<std::shared_ptr<GameData>> EventPatternComplete;
+    // On the main thread when a progress write fails; once per run of failures (again only
+    // after a write has succeeded in between), so a full or read-only disk is told once.
+    Engine::Event<> EventProgressSaveFailed;
 
     PixelArtController() = default;
     PixelArtController(const PixelArtController&) = delete;
@@ -199,6 +202,9 @@ public:
     // The folder the progress and Complete.jpg are written to.
     std::string PatternDirectory() const;
     std::string ProgressPath() const;
+    // Queues a write of the progress; `written` runs after the failure watch.
+    void SaveProgressData(ProgressWriter::Written written = {});
+    void OnProgressWritten(bool ok);
     // The finished picture written as Complete.jpg: each cell a square of its
     // stitched colour on the cloth colour, 10, 8 or 5 pixels wide by pattern width.
     static Engine::Image CompletePicture(const PatternData& pattern, const ProgressData& progress);
@@ -317,6 +323,7 @@ private:
     bool _initPending = false;  // a pattern is open whose counting has not finished
     std::optional<CellPosition> _lastFlyCell;
     std::int32_t _completedCount = 0;
+    bool _saveFailing = false;  // the latest write failed and the failure was announced
 
     // Progress is written on a worker, in order (see ProgressWriter).
     ProgressWriter _progressWriter;

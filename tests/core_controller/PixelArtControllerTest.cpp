@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/controller/PixelArtController.h"
@@ -484,6 +485,52 @@ TEST(PixelArtControllerSaving, ABombOfNineCellsAfterFifteenChangesWritesOnceAndS
     auto stored = StoredProgress(h);
     ASSERT_TRUE(stored);
     EXPECT_EQ(std::count(stored->Pixels.begin(), stored->Pixels.end(), 0), 24);
+}
+
+TEST(PixelArtControllerSaving, AFailedWriteIsAnnouncedOncePerRunOfFailuresAndTheRecordStaysIntact) {
+    Harness h({std::string(80, '0')});
+    h.Open();
+    for (int x = 0; x < 20; ++x) h.Tap(x, 0);
+    h.Settle();
+    ASSERT_EQ(h.Controller().ProgressWrites(), 1);
+    const auto before = StoredProgress(h);
+    ASSERT_TRUE(before);
+    int failed = 0;
+    auto sub = h.Controller().EventProgressSaveFailed.Subscribe([&failed] { ++failed; });
+
+    // A file stands where the pattern's folder was: nothing can be written there, even as root.
+    const std::filesystem::path folder = std::filesystem::path(h.ProgressPath()).parent_path();
+    const std::filesystem::path aside = folder.string() + "-aside";
+    const auto block = [&] {
+        std::filesystem::rename(folder, aside);
+        std::ofstream(folder.string()) << "in the way";
+    };
+    const auto unblock = [&] {
+        std::filesystem::remove(folder);
+        std::filesystem::rename(aside, folder);
+    };
+    block();
+    for (int x = 20; x < 60; ++x) h.Tap(x, 0);  // two saves, both failing
+    h.Settle();
+    EXPECT_EQ(h.Controller().ProgressWrites(), 1);
+    EXPECT_EQ(failed, 1);
+
+    // Room again: the record is as it was, the next save succeeds silently, a later failure is told again.
+    unblock();
+    auto stored = StoredProgress(h);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Pixels, before->Pixels);
+    for (int x = 60; x < 70; ++x) h.Tap(x, 0);
+    h.Controller().SaveProgress();
+    h.Settle();
+    EXPECT_EQ(h.Controller().ProgressWrites(), 2);
+    EXPECT_EQ(failed, 1);
+    block();
+    for (int x = 70; x < 80; ++x) h.Tap(x, 0);
+    h.Controller().SaveProgress();
+    h.Settle();
+    EXPECT_EQ(failed, 2);
+    unblock();
 }
 
 TEST(PixelArtControllerCompletion, TheLastCellWritesTheProgressThenAnnouncesTheFinishOnce) {

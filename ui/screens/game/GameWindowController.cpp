@@ -10,6 +10,7 @@
 #include "services/audio/AudioManager.h"
 #include "services/flow/IStateMachineManager.h"
 #include "storage/DataHolderManager.h"
+#include "ui/framework/NotificationPanelData.h"
 #include "ui/screens/pattern_complete/PatternCompleteWindowData.h"
 
 namespace Game {
@@ -51,6 +52,7 @@ void GameWindowController::Subscribe(MetaEngine::ModuleComponent* value) {
     _disposables.Add(view->EventPatternComplete.Subscribe(
         [this](std::shared_ptr<PixelArtCore::GameData> data) { PatternComplete(std::move(data)); }));
     _disposables.Add(view->EventOnChangeColor.Subscribe([this] { ColorChanged(); }));
+    _disposables.Add(view->EventProgressSaveFailed.Subscribe([this] { ProgressSaveFailed(); }));
 }
 
 void GameWindowController::UnSubscribe() {
@@ -142,6 +144,13 @@ void GameWindowController::PatternComplete(std::shared_ptr<PixelArtCore::GameDat
                                        if (alive.lock()) OnCloseClick();
                                    },
                                    std::move(gameData)));
+}
+
+void GameWindowController::ProgressSaveFailed() {
+    // The stitches stay on the field; the player must know they are not on disk.
+    if (!_windowManager) return;
+    _windowManager->OpenPanel(WindowId::NotificationPanel,
+                              std::make_shared<NotificationPanelData>(kSaveFailedText, Engine::Color(1, 0, 0, 1)));
 }
 
 void GameWindowController::OnCloseClick() {

@@ -35,7 +35,8 @@ struct PlayerProfile;
 // controller, counts bombs and hints from the player profile (spent through
 // the backend's UseBombHandler / UseHintHandler, earned through a rewarded ad
 // and AddBombForAdsHandler / AddHintForAdsHandler when none is left), opens
-// the pattern-complete window at 100 %, and leaves through the game flow.
+// the pattern-complete window at 100 %, opens the red notification panel when
+// the progress cannot be written (once per run of failed writes), and leaves through the game flow.
 // Leaving writes the progress not yet saved and waits for it before the flow
 // moves on. Reports "game" to the drive mode while shown. The counts change
 // at once; the backend's answers are not awaited. Main thread only; every
@@ -44,6 +45,8 @@ class GameWindowController final
     : public MetaEngine::WindowModuleController<GameWindowView, GameWindowData, WindowId>,
       public MetaEngine::IStateReporter {
 public:
+    static constexpr const char* kSaveFailedText = "Couldn't save your progress: the disk is full or read-only.";
+
     GameWindowController() : WindowModuleController(WindowId::GameWindow) {}
 
     void Inject(Platform::Container& container);
@@ -57,6 +60,7 @@ public:
     void OnCloseClick();
     void ColorChanged();
     void PatternComplete(std::shared_ptr<PixelArtCore::GameData> gameData);
+    void ProgressSaveFailed();
 
     const std::shared_ptr<GameWindowModel>& Model() const { return _model; }
     void ReportState(nlohmann::json& state) const override;

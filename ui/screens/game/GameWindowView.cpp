@@ -112,6 +112,7 @@ void GameWindowView::SubscribeController() {
     _controller.Add(controller->EventPatternComplete.Subscribe(
         [this](std::shared_ptr<PixelArtCore::GameData> data) { EventPatternComplete.Invoke(std::move(data)); }));
     _controller.Add(controller->EventOnChangeColor.Subscribe([this] { EventOnChangeColor.Invoke(); }));
+    _controller.Add(controller->EventProgressSaveFailed.Subscribe([this] { EventProgressSaveFailed.Invoke(); }));
     _controller.Add(controller->EventOnBombUsedColor.Subscribe([this](bool used) {
         if (auto* bomb = _bombButton.Get()) bomb->SetInteractable(!used);
     }));

@@ -49,6 +49,8 @@ public:
     Engine::Event<> EventOnHintClick;
     Engine::Event<> EventOnChangeColor;
     Engine::Event<std::shared_ptr<PixelArtCore::GameData>> EventPatternComplete;
+    // The controller could not write the progress (once per run of failed writes).
+    Engine::Event<> EventProgressSaveFailed;
 
     // Template data.
     struct Parts {
