@@ -154,12 +154,14 @@ TEST_F(LoadingWindowTest, AFailedStartUpRequestOffersARetryThatCarriesTheChainOn
             ASSERT_TRUE(client->FailNext(chain[i], down));
             Frame();
             EXPECT_TRUE(view->RetryButtonShown());
+            EXPECT_FALSE(view->PercentText()->GetGameObject()->ActiveSelf());  // the button takes its place
             EXPECT_TRUE(requests->StartupRequestFailed());
             Seconds(1.5);
             EXPECT_EQ(client->Calls.size(), sent);  // nothing goes out without the tap
             view->RetryButton()->Press();
             Frame();
             EXPECT_FALSE(view->RetryButtonShown());
+            EXPECT_TRUE(view->PercentText()->GetGameObject()->ActiveSelf());
             Seconds(1.1);
             ASSERT_EQ(client->Calls.size(), ++sent);
             EXPECT_EQ(client->Calls.back().Name, chain[i]);

@@ -86,9 +86,9 @@ GameObject* BuildLoadingWindow(Transform* parent) {
         parts.Dots.push_back(dot->GetTransform());
     }
 
-    // Offered only when a start-up request failed: sends it again.
-    UI::Button* retry = Kit::PillButton("RetryButton", rt, "Try again", Kit::kAccent, Color::White(), 40, 48);
-    Kit::Place(retry->GetGameObject(), {0.5f, 0.25f}, {440, 104}, {0, -400});
+    // Offered in the percent's place only when a start-up request failed: sends it again.
+    UI::Button* retry = Kit::PillButton("RetryButton", c, "Try again", Kit::kAccent, Color::White(), 36, 44);
+    Kit::Place(retry->GetGameObject(), {0.5f, 0.0f}, {380, 88}, {0, 86});
 
     auto* view = root->AddComponent<LoadingWindowView>();
     parts.Slider = slider;

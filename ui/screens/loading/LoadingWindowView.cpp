@@ -47,7 +47,10 @@ void LoadingWindowView::Update() {
     if (!GetModel()) return;
     if (Engine::UI::Button* retry = _retryButton.Get()) {
         const bool shown = GetModel()->RetryShown.Value();
-        if (retry->GetGameObject()->ActiveSelf() != shown) retry->GetGameObject()->SetActive(shown);
+        if (retry->GetGameObject()->ActiveSelf() != shown) {
+            retry->GetGameObject()->SetActive(shown);
+            if (Engine::UI::Text* text = _percentText.Get()) text->GetGameObject()->SetActive(!shown);
+        }
     }
     const float percent = GetModel()->Percent.Value();
     if (_shown && *_shown == percent) return;

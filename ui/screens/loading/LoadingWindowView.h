@@ -26,7 +26,8 @@ namespace Game {
 // where it is to the new value in 0.2 s, a newer value starting a new move
 // from the bar's current position. The percent label follows the bar. The
 // thread dots breathe while the window shows. The retry button shows while
-// the model's RetryShown is set; a tap raises EventRetryClick. Main thread only.
+// the model's RetryShown is set, in the percent label's place; a tap raises
+// EventRetryClick. Main thread only.
 class LoadingWindowView final : public MetaEngine::ModuleView<LoadingWindowModel> {
 public:
     static constexpr float kBarTime = 0.2f;
