@@ -198,6 +198,10 @@ TEST_F(PlayScreenDesktop, AnOffscreenRunDrawsEveryFrame) {
 TEST_F(PlayScreenDesktop, ALandscapeWindowPutsThePaletteBesideTheFieldAndItsRowsScroll) {
     // A wide, low window: the panel's rows do not fit beside the field.
     Open({1200, 400});
+    // Everything below is measured once the layout has settled: on a busy machine a late layout
+    // pass would otherwise move the palette between measuring it and pointing the wheel at it.
+    Calm();
+    Idle(40);
     ASSERT_TRUE(_screen->PaletteBeside());
     Shot("landscape");
     const auto field = ScreenRect("Canvas/Main/Field");
@@ -222,10 +226,7 @@ TEST_F(PlayScreenDesktop, ALandscapeWindowPutsThePaletteBesideTheFieldAndItsRows
     const auto palette = ScreenRect("Canvas/Main/Bottom/Palette");
     auto lastCentre = [&] { return ScreenOf(last->GetTransform()->Position()); };
     EXPECT_LT(lastCentre().y, palette.first.y);
-    // The wheel over the palette scrolls it (and does not zoom the field). The field's scale is read
-    // once the layout has settled, so a late pass of it on a busy machine is not taken for the wheel.
-    Calm();
-    Idle(40);
+    // The wheel over the palette scrolls it (and does not zoom the field).
     const float scale = _screen->Zoom()->Scale();
     Engine::ScriptedFrame wheel;
     wheel.mouse = (palette.first + palette.second) * 0.5f;
