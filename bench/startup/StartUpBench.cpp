@@ -18,6 +18,8 @@
 // in AuthState (scene and services built) and in LoadingState (logged in),
 // "press_ms" when the guest button was pressed. Not included: starting SDL and GL and registering the
 // templates, done once before the first run.
+#include <cstdio>
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -166,4 +168,13 @@ void ReturningStart(benchmark::State& state) { Run(state, true); }
 BENCHMARK(ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ReturningStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The game's window and scene are held in statics that depend on one another; the process
+    // ends here rather than tear them down in an order of the linker's choosing.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
