@@ -13,6 +13,7 @@
 #include "core/palette/PaletteImages.h"
 #include "core/patterns/FileUtil.h"
 #include "core/play/FieldBuilder.h"
+#include "core/textures/ImageDrawing.h"
 #include "core/play/PlayLayout.h"
 #include "platform/engine/app/AppShell.h"
 #include "platform/engine/app/Application.h"
@@ -120,39 +121,6 @@ UI::Text* Label(const char* name, Engine::Transform* parent, std::string text, i
     label->SetRaycastTarget(false);
     label->SetText(std::move(text));
     return label;
-}
-
-// Four corner marks, pointing out of the square (expand) or into it (compress).
-std::shared_ptr<Engine::Sprite> CornerIcon(bool outward) {
-    constexpr int kSize = 64;
-    Engine::Image image(kSize, kSize, {255, 255, 255, 0});
-    auto segment = [](float px, float py, float ax, float ay, float bx, float by) {
-        const float vx = bx - ax, vy = by - ay;
-        const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-        const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    const float a = 10, b = 26, half = 3.2f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            // Fold every quadrant onto the lower left one.
-            float px = x + 0.5f, py = y + 0.5f;
-            if (px > kSize / 2.0f) px = kSize - px;
-            if (py > kSize / 2.0f) py = kSize - py;
-            float d;
-            if (outward) {
-                d = std::min(segment(px, py, a, a, b, a), segment(px, py, a, a, a, b));
-            } else {
-                d = std::min(segment(px, py, b, b, a + 2, b), segment(px, py, b, b, b, a + 2));
-            }
-            const float coverage = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
-            image.At(x, y).a = static_cast<std::uint8_t>(std::lround(coverage * 255));
-        }
-    }
-    auto texture = Engine::Texture2D::FromImage(std::move(image));
-    texture->SetFilterMode(Engine::FilterMode::Bilinear);
-    texture->Apply();
-    return Engine::Sprite::Create(texture);
 }
 
 // A rounded button with an icon glyph and a small caption under it.
@@ -503,8 +471,8 @@ void PlayScreen::BuildHeader(Engine::Transform* ui, float height) {
     iconImage->SetColor(kInk);
     iconImage->SetRaycastTarget(false);
     parts.ImgZoomFullscreen = iconImage;
-    parts.ZoomFullscreenIn = CornerIcon(true);
-    parts.ZoomFullscreenOut = CornerIcon(false);
+    parts.ZoomFullscreenIn = ImageDrawing::CornerIcon(true, 64);
+    parts.ZoomFullscreenOut = ImageDrawing::CornerIcon(false, 64);
     iconImage->SetSprite(parts.ZoomFullscreenIn);
 
     _subscriptions.Add(mistakesButton->EventOnClick.Subscribe([this] {

@@ -26,4 +26,8 @@ inline float SmoothStep(float edge0, float edge1, float x) {
 // The whole picture as a bilinear sprite; its texture and the sprite are both called `name`.
 std::shared_ptr<Engine::Sprite> MakeSprite(Engine::Image image, const char* name);
 
+// Four corner marks on a transparent square of `size` pixels, pointing out of the
+// square (expand) or into it (compress), anti-aliased; the zoom buttons' icons.
+std::shared_ptr<Engine::Sprite> CornerIcon(bool outward, int size);
+
 }  // namespace PixelArtCore::ImageDrawing

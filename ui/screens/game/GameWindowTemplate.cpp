@@ -12,6 +12,7 @@
 #include "core/palette/PaletteColorView.h"
 #include "core/palette/PaletteImages.h"
 #include "core/play/FieldBuilder.h"
+#include "core/textures/ImageDrawing.h"
 #include "platform/engine/assets/AssetCatalog.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -72,34 +73,6 @@ constexpr char32_t kIconFinish = 0xF0D0;  // magic
 constexpr char32_t kIconEasy = 0xF118;    // smile
 constexpr char32_t kIconCheck = 0xF00C;
 constexpr char32_t kIconAd = 0xF144;      // play-circle: the next one comes from an ad
-
-// Four corner marks, pointing out of the square (expand) or into it (compress).
-std::shared_ptr<Engine::Sprite> CornerIcon(bool outward) {
-    constexpr int kSize = 96;
-    Engine::Image image(kSize, kSize, {255, 255, 255, 0});
-    auto segment = [](float px, float py, float ax, float ay, float bx, float by) {
-        const float vx = bx - ax, vy = by - ay;
-        const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-        const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    const float a = 15, b = 39, half = 4.8f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            if (px > kSize / 2.0f) px = kSize - px;
-            if (py > kSize / 2.0f) py = kSize - py;
-            const float d = outward ? std::min(segment(px, py, a, a, b, a), segment(px, py, a, a, a, b))
-                                    : std::min(segment(px, py, b, b, a + 3, b), segment(px, py, b, b, b, a + 3));
-            const float coverage = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
-            image.At(x, y).a = static_cast<std::uint8_t>(std::lround(coverage * 255));
-        }
-    }
-    auto texture = Engine::Texture2D::FromImage(std::move(image));
-    texture->SetFilterMode(Engine::FilterMode::Bilinear);
-    texture->Apply();
-    return Engine::Sprite::Create(texture);
-}
 
 UI::Text* Caption(Transform* parent, const std::string& text) {
     UI::Text* caption = Kit::Label(parent, text, 24, Kit::kMuted);
@@ -215,8 +188,8 @@ void BuildHeader(Transform* root, Building& b, UI::Button** zoomButtonOut) {
     icon->SetColor(Kit::kInk);
     icon->SetRaycastTarget(false);
     b.Controller.ImgZoomFullscreen = icon;
-    b.Controller.ZoomFullscreenIn = CornerIcon(true);
-    b.Controller.ZoomFullscreenOut = CornerIcon(false);
+    b.Controller.ZoomFullscreenIn = PixelArtCore::ImageDrawing::CornerIcon(true, 96);
+    b.Controller.ZoomFullscreenOut = PixelArtCore::ImageDrawing::CornerIcon(false, 96);
     icon->SetSprite(b.Controller.ZoomFullscreenIn);
     *zoomButtonOut = zoom;
     (void)mistakesButton;
