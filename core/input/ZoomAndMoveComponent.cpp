@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/ui/events/EventSystem.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/loop/Loops.h"
@@ -286,8 +287,13 @@ void ZoomAndMoveComponent::ZoomStep(bool zoomIn) {
 
 bool ZoomAndMoveComponent::RaycastHitObject(Engine::UI::BaseRaycaster* raycaster, const Engine::GameObject* object,
                                             Vector2 screenPoint, bool onlyFirst) {
-    if (!raycaster) return false;
-    return raycaster->HitsObject(object, screenPoint, onlyFirst);
+    if (!raycaster || !raycaster->HitsObject(object, screenPoint, onlyFirst)) return false;
+    if (!onlyFirst) return true;
+    // The field's own canvas may see it first while another canvas lies on top (an advert
+    // card, a prompt): the topmost hit across every raycaster decides, so a tap on such a card
+    // never reaches the field beneath it.
+    const auto hits = Engine::UI::EventSystem::Current().RaycastAll(screenPoint);
+    return hits.empty() || hits.front().gameObject.Get() == object;
 }
 
 void ZoomAndMoveComponent::OnUpdate() {

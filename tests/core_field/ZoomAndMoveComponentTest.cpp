@@ -3,6 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/events/GraphicRaycaster.h"
+#include "platform/engine/ui/Canvas.h"
 #include "core/input/ZoomAndMoveComponent.h"
 #include "tests/core_field/FieldTestScene.h"
 
@@ -199,6 +202,32 @@ TEST_F(ZoomAndMoveComponentTest, APressThatStartsOnAnotherElementIsIgnoredButASe
     Scene().Input().AddFrame(one).AddFrame(two);
     Scene().Frames(2);
     EXPECT_EQ(Zoom().GetInputState(), InputState::MoveZoom);
+}
+
+TEST_F(ZoomAndMoveComponentTest, ACanvasLyingOverTheFieldTakesItsTapsAndItsWheel) {
+    // A card on a canvas of its own above the field's (as the adverts draw), with its own raycaster.
+    auto* overlay = Engine::GameObject::CreateUI("Overlay", nullptr);
+    auto* canvas = overlay->AddComponent<Engine::UI::Canvas>();
+    canvas->SetSortingOrder(100);
+    overlay->AddComponent<Engine::UI::GraphicRaycaster>();
+    auto* card = Engine::GameObject::CreateUI("Card", overlay->GetTransform());
+    card->GetRectTransform()->SetSizeDelta({4000, 4000});
+    card->AddComponent<Engine::UI::Image>();
+    Engine::UI::Canvas::ForceUpdateCanvases();
+    const float scale = Zoom().Scale();
+
+    Scene().Input().Tap(Center());
+    Scene().Input().Scroll(Center(), {0, 3});
+    Scene().Frames(40);
+    EXPECT_TRUE(_taps.empty());
+    EXPECT_FLOAT_EQ(Zoom().Scale(), scale);
+
+    // With the card gone, the same tap reaches the field: at the smallest zoom it zooms in.
+    Engine::Object::DestroyImmediate(overlay);
+    Engine::UI::Canvas::ForceUpdateCanvases();
+    Scene().Input().Tap(Center());
+    Scene().Frames(40);
+    EXPECT_GT(Zoom().Scale(), scale);
 }
 
 TEST_F(ZoomAndMoveComponentTest, PointsBesideThePictureClampToItsEdgeAndPointsOutsideTheViewportHaveNoCell) {
