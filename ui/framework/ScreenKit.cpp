@@ -60,4 +60,16 @@ UI::Button* IconButton(const std::string& name, Transform* parent, char32_t glyp
     return button;
 }
 
+Engine::UI::Button* IconPill(const std::string& name, Engine::Transform* parent, char32_t glyph,
+                             const std::string& text, Engine::Color fill, Engine::Color ink,
+                             const IconPillLayout& layout) {
+    Engine::UI::Button* button = PillButton(name, parent, "", fill, ink, 40, 56);
+    Engine::UI::Text* icon = Icon(button->GetTransform(), glyph, layout.iconSize, ink);
+    Place(icon->GetGameObject(), {0, 0.5f}, {60, 60}, {layout.iconX, 0});
+    Engine::UI::Text* label = Label(button->GetTransform(), text, 40, ink, layout.labelAnchor,
+                                    Engine::UI::FontLibrary::kDefaultFamily, Engine::UI::FontStyle::Bold);
+    Stretch(label->GetGameObject(), layout.labelLeft, 0, 24, 0);
+    return button;
+}
+
 }  // namespace Game::ScreenKit

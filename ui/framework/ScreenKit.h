@@ -57,6 +57,17 @@ Engine::UI::Text* Icon(Engine::Transform* parent, char32_t glyph, int size, Engi
 // A rounded pill button named `name` with a bold label.
 Engine::UI::Button* PillButton(const std::string& name, Engine::Transform* parent, const std::string& text,
                                Engine::Color fill, Engine::Color ink, int fontSize = 34, int radius = 40);
+// A pill button named `name` with an icon before its bold label: the icon `iconSize` high
+// centred `iconX` from the left edge, the label from `labelLeft` on, aligned by `labelAnchor`.
+struct IconPillLayout {
+    int iconSize = 40;
+    float iconX = 76;
+    float labelLeft = 124;
+    Engine::UI::TextAnchor labelAnchor = Engine::UI::TextAnchor::MiddleLeft;
+};
+Engine::UI::Button* IconPill(const std::string& name, Engine::Transform* parent, char32_t glyph,
+                             const std::string& text, Engine::Color fill, Engine::Color ink,
+                             const IconPillLayout& layout = {});
 // A round button named `name` showing an icon.
 Engine::UI::Button* IconButton(const std::string& name, Engine::Transform* parent, char32_t glyph, float diameter,
                                Engine::Color fill, Engine::Color ink);

@@ -35,6 +35,8 @@ constexpr float kCardHeight = 1220;
 constexpr float kDayWidth = 200;
 constexpr float kDayHeight = 290;
 constexpr float kDayGap = 20;
+// The claim buttons centre their labels.
+const Kit::IconPillLayout kDayPill{44, 70, 100, UI::TextAnchor::MiddleCenter};
 
 // One gift line: an icon and its count ("x2").
 UI::Text* Gift(Transform* parent, const char* name, char32_t glyph, Color ink, float y) {
@@ -84,17 +86,6 @@ DailyRewardItemView* DayCard(Transform* parent, int day, Vector2 position, float
     return item;
 }
 
-// A pill with an icon before its label.
-UI::Button* IconPill(const std::string& name, Transform* parent, char32_t glyph, const std::string& text, Color fill,
-                     Color ink) {
-    UI::Button* button = Kit::PillButton(name, parent, "", fill, ink, 40, 56);
-    UI::Text* icon = Kit::Icon(button->GetTransform(), glyph, 44, ink);
-    Kit::Place(icon->GetGameObject(), {0, 0.5f}, {60, 60}, {70, 0});
-    UI::Text* label = Kit::Label(button->GetTransform(), text, 40, ink, UI::TextAnchor::MiddleCenter,
-                                 UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
-    Kit::Stretch(label->GetGameObject(), 100, 0, 24, 0);
-    return button;
-}
 
 }  // namespace
 
@@ -144,9 +135,11 @@ GameObject* BuildDailyRewardWindow(Transform* parent) {
                                       {column * (kDayWidth + kDayGap), -row * (kDayHeight + kDayGap)}, width));
     }
 
-    UI::Button* claim = IconPill("ClaimButton", card->GetTransform(), kIconGift, "Claim", Kit::kAccent, Color::White());
+    UI::Button* claim = Kit::IconPill("ClaimButton", card->GetTransform(), kIconGift, "Claim", Kit::kAccent,
+                                      Color::White(), kDayPill);
     Kit::Place(claim->GetGameObject(), {0.5f, 0}, {400, 130}, {-215, 140});
-    UI::Button* ads = IconPill("AdsButton", card->GetTransform(), kIconPlay, "Claim x2", Kit::kSage, Color::White());
+    UI::Button* ads = Kit::IconPill("AdsButton", card->GetTransform(), kIconPlay, "Claim x2", Kit::kSage,
+                                    Color::White(), kDayPill);
     Kit::Place(ads->GetGameObject(), {0.5f, 0}, {400, 130}, {215, 140});
     UI::Text* comeBack = Kit::Label(card->GetTransform(), "Taken for today. See you tomorrow!", 40, Kit::kMuted,
                                     UI::TextAnchor::MiddleCenter, UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);

@@ -31,17 +31,6 @@ constexpr char32_t kIconDownload = 0xF019;
 constexpr char32_t kIconShare = 0xF1E0;  // share-alt
 constexpr char32_t kIconBack = 0xF053;   // chevron-left
 
-// A pill button with an icon before its label.
-UI::Button* IconPill(const std::string& name, Transform* parent, char32_t glyph, const std::string& text, Color fill,
-                     Color ink) {
-    UI::Button* button = Kit::PillButton(name, parent, "", fill, ink, 40, 56);
-    UI::Text* icon = Kit::Icon(button->GetTransform(), glyph, 40, ink);
-    Kit::Place(icon->GetGameObject(), {0, 0.5f}, {60, 60}, {76, 0});
-    UI::Text* label = Kit::Label(button->GetTransform(), text, 40, ink, UI::TextAnchor::MiddleLeft,
-                                 UI::FontLibrary::kDefaultFamily, UI::FontStyle::Bold);
-    Kit::Stretch(label->GetGameObject(), 124, 0, 24, 0);
-    return button;
-}
 
 }  // namespace
 
@@ -119,11 +108,11 @@ GameObject* BuildPatternCompleteWindow(Transform* parent) {
         parts.Sparkles.push_back(star->GetRectTransform());
     }
 
-    UI::Button* save = IconPill("SaveButton", root->GetTransform(), kIconDownload, "Save", Kit::kAccent, Color::White());
+    UI::Button* save = Kit::IconPill("SaveButton", root->GetTransform(), kIconDownload, "Save", Kit::kAccent, Color::White());
     Kit::Place(save->GetGameObject(), {0.5f, 0}, {400, 132}, {-215, 400});
-    UI::Button* share = IconPill("ShareButton", root->GetTransform(), kIconShare, "Share", Kit::kSage, Color::White());
+    UI::Button* share = Kit::IconPill("ShareButton", root->GetTransform(), kIconShare, "Share", Kit::kSage, Color::White());
     Kit::Place(share->GetGameObject(), {0.5f, 0}, {400, 132}, {215, 400});
-    UI::Button* back = IconPill("BackButton", root->GetTransform(), kIconBack, "Back to patterns", Kit::kCard, Kit::kInk);
+    UI::Button* back = Kit::IconPill("BackButton", root->GetTransform(), kIconBack, "Back to patterns", Kit::kCard, Kit::kInk);
     Kit::Place(back->GetGameObject(), {0.5f, 0}, {830, 120}, {0, 230});
     Kit::Shadow(back->GetTransform(), 56, 0.08f);
     parts.SaveButton = save;
