@@ -360,7 +360,11 @@ Engine::Routine PixelArtController::InitData() {
         result->Completed.store(true, std::memory_order_release);
     });
 
-    while (!result->Completed.load(std::memory_order_acquire)) co_await Engine::NextFrame{};
+    // Polled once a frame from the next one on: the count is taken over at a frame boundary,
+    // never inside the call that started it, however quick the worker was.
+    do {
+        co_await Engine::NextFrame{};
+    } while (!result->Completed.load(std::memory_order_acquire));
 
     _colorsStates = std::move(result->States);
     _pixelsToDraw = result->PixelsToDraw;
